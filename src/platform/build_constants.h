@@ -1,0 +1,22 @@
+#pragma once
+
+// Constants fixed when the program is built.
+
+namespace orvel {
+
+// The program's own version: 130 is release 1.30. The unit must ask for exactly this version.
+inline constexpr int SetupVersion = 130;
+
+#ifdef ORVEL_USB_BUILD
+inline constexpr bool kUsbBuild = true;
+#else
+inline constexpr bool kUsbBuild = false;
+#endif
+
+#ifndef ORVEL_BUILD_LANGUAGE
+#define ORVEL_BUILD_LANGUAGE "de"
+#endif
+// Language of this build; the German build carries no catalogue.
+inline constexpr const char* BuildLanguage = ORVEL_BUILD_LANGUAGE;
+
+}  // namespace orvel

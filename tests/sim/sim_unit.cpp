@@ -1,0 +1,113 @@
+#include "sim/sim_unit.h"
+
+#include <algorithm>
+
+namespace orvel::sim {
+
+namespace {
+std::uint8_t Sum(const std::uint8_t* b, std::size_t n) {
+  std::uint8_t s = 0;
+  for (std::size_t i = 0; i < n; ++i) s = static_cast<std::uint8_t>(s + b[i]);
+  return s;
+}
+}  // namespace
+
+SimUnit::SimUnit() {
+  for (std::size_t i = 0; i < liveRecord.size(); ++i) liveRecord[i] = static_cast<std::uint8_t>(i);
+}
+
+void SimUnit::Receive(const std::uint8_t* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (inBootloader) continue;  // the page protocol is not simulated yet
+    pending_.push_back(bytes[i]);
+    if (pending_.size() == 4) {
+      std::array<std::uint8_t, 4> f{pending_[0], pending_[1], pending_[2], pending_[3]};
+      pending_.clear();
+      if (Sum(f.data(), 3) != f[3]) continue;  // the unit drops frames with a bad sum
+      frames.push_back(f);
+      HandleFrame(f);
+    }
+  }
+}
+
+std::vector<std::uint8_t> SimUnit::TakeOutput(std::size_t max) {
+  const std::size_t n = std::min(max, output_.size());
+  std::vector<std::uint8_t> out(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(n));
+  output_.erase(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(n));
+  return out;
+}
+
+void SimUnit::Reply(std::vector<std::uint8_t> bytes) {
+  if (faults.silent) return;
+  if (faults.replyByte && faults.replyByte->first < bytes.size())
+    bytes[faults.replyByte->first] = faults.replyByte->second;
+  if (faults.shortReply && *faults.shortReply < bytes.size()) bytes.resize(*faults.shortReply);
+  output_.insert(output_.end(), bytes.begin(), bytes.end());
+}
+
+void SimUnit::HandleFrame(const std::array<std::uint8_t, 4>& f) {
+  const int kind = f[0] & 0xF8;
+  const int address = ((f[0] & 0x07) << 8) | f[1];
+  switch (kind) {
+    case 0x08: {  // read block: data then sum
+      const int count = f[2];
+      std::vector<std::uint8_t> reply;
+      for (int i = 0; i < count; ++i)
+        reply.push_back(memory[static_cast<std::size_t>((address + i) % kMemorySize)]);
+      std::uint8_t sum = Sum(reply.data(), reply.size());
+      if (faults.wrongSum) sum = static_cast<std::uint8_t>(sum + 1);
+      reply.push_back(sum);
+      Reply(std::move(reply));
+      break;
+    }
+    case 0x18: {  // write one byte, acknowledge with one byte
+      const int index = writeCount_++;
+      if (faults.noAckFromWrite && index >= *faults.noAckFromWrite) break;
+      memory[static_cast<std::size_t>(address)] = f[2];
+      Reply({f[2]});
+      break;
+    }
+    case 0x20:
+      if (f[1] == 0x00) HandleCommand(f[2]);
+      break;
+    case 0x40:
+      clock = std::make_pair(static_cast<int>(f[1]), static_cast<int>(f[2]));
+      break;
+    default:
+      break;
+  }
+}
+
+void SimUnit::HandleCommand(std::uint8_t code) {
+  commands.push_back(code);
+  switch (code) {
+    case 0x05:
+      Reply(std::vector<std::uint8_t>(firmwareVersion.begin(), firmwareVersion.end()));
+      break;
+    case 0x06:
+      inBootloader = true;
+      break;
+    case 0x07:
+      ++writesDone;
+      break;
+    case 0x0A: {
+      std::vector<std::uint8_t> reply(requiredVersion.begin(), requiredVersion.end());
+      reply.push_back(0);
+      Reply(std::move(reply));
+      break;
+    }
+    case 0x0B: {
+      std::vector<std::uint8_t> record(liveRecord.begin(), liveRecord.end());
+      record[47] = Sum(record.data(), 47);
+      Reply(std::move(record));
+      break;
+    }
+    case 0x0C:
+      ++refreshes;
+      break;
+    default:  // key commands (0x01..0x04, 0x09) have no reply
+      break;
+  }
+}
+
+}  // namespace orvel::sim
