@@ -1,0 +1,52 @@
+#pragma once
+
+#include "link/link_state.h"
+#include "link/transport.h"
+#include "main/config_image.h"
+#include "platform/clock.h"
+#include "platform/user_interface.h"
+
+namespace orvel {
+
+class TForm1;
+class TForm2;
+class TForm3;
+class TFormMain;
+class TForm4;
+class TForm5;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+class TForm10;
+class TForm11;
+
+// The program's global state, created once and handed to every window, so that each test starts fresh.
+// The windows reach one another through it as the forms of the original program did through their
+// global instances.
+struct AppContext {
+  AppContext(Transport& transportRef, Clock& clockRef, UiServices& uiRef)
+      : transport(transportRef), clock(clockRef), ui(uiRef) {}
+
+  Transport& transport;
+  Clock& clock;
+  UiServices& ui;
+
+  LinkState link;
+  ConfigImageBytes ConfigImage{};
+
+  TForm1* Form1 = nullptr;
+  TForm2* Form2 = nullptr;
+  TForm3* Form3 = nullptr;
+  TFormMain* FormMain = nullptr;
+  TForm4* Form4 = nullptr;
+  TForm5* Form5 = nullptr;
+  TForm6* Form6 = nullptr;
+  TForm7* Form7 = nullptr;
+  TForm8* Form8 = nullptr;
+  TForm9* Form9 = nullptr;
+  TForm10* Form10 = nullptr;
+  TForm11* Form11 = nullptr;
+};
+
+}  // namespace orvel

@@ -1,0 +1,115 @@
+#include "main/main_window.h"
+
+#include <QCloseEvent>
+#include <QColor>
+#include <QPalette>
+#include <QProgressBar>
+#include <QShowEvent>
+
+#include "platform/build_constants.h"
+#include "platform/translation.h"
+#include "ui_main_window.h"
+
+namespace orvel {
+
+namespace {
+
+QColor ToQColor(ColorRef color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+}  // namespace
+
+TForm1::TForm1(AppContext& app, QWidget* parent) : QWidget(parent), ui(new Ui::TForm1), app_(app) {
+  app_.Form1 = this;
+  FormCreate(this);
+}
+
+TForm1::~TForm1() {
+  if (app_.Form1 == this) app_.Form1 = nullptr;
+  delete ui;
+}
+
+void TForm1::FormCreate(QObject* /*Sender*/) {
+  // The catalogue must be chosen before the first window texts are set: setupUi translates them.
+  UseLanguage(BuildLanguage);
+  ui->setupUi(this);
+  setFixedSize(size());
+  ConnectMappingHandlers();
+  ConnectDisplayHandlers();
+  ConnectLinkHandlers();
+  ConnectPersistenceHandlers();
+}
+
+void TForm1::FormShow(QObject* /*Sender*/) {
+  setWindowTitle(QString::fromStdString(FormatText("Orvel Setup V%d.%d%d", SetupVersion / 100,
+                                                   SetupVersion / 10 % 10, SetupVersion % 10)));
+  ApplyDefaultImage(app_.ConfigImage);
+  LoadRegistrySettings();
+  // A stored image without consumption slope or oil pressure scale cannot be right as a whole.
+  if (app_.ConfigImage[44] == 0 || app_.ConfigImage[46] == 0) ApplyDefaultImage(app_.ConfigImage);
+  ImageToControls();
+  ui->bbSearchPort->click();
+}
+
+void TForm1::FormClose(QObject* /*Sender*/) {
+  ControlsToImage();
+  SaveRegistrySettings();
+  if (ui->cbEnable->isVisibleTo(this)) {
+    ui->cbEnable->setChecked(false);
+    // cbEnableClick arrives with the remote keys; until then the box has no handler to run.
+  }
+  if (app_.link.LinkHandle != InvalidLinkHandle) {
+    MemoLine("beende Port...");
+    app_.transport.CloseLink(app_.link.LinkHandle);
+    app_.link.LinkHandle = InvalidLinkHandle;
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window is shown once; later show events (restoring from the task bar) run nothing.
+  if (!event->spontaneous() && !shown_) {
+    shown_ = true;
+    FormShow(this);
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormClose(this);
+  event->accept();
+}
+
+void TForm1::AddLogLine(const std::string& line) { ui->Memo1->appendPlainText(QString::fromStdString(line)); }
+
+void TForm1::Beep() { app_.ui.Beep(); }
+
+void TForm1::SetPortBoxColor(ColorRef color) {
+  QPalette palette = ui->cbCom->palette();
+  palette.setColor(QPalette::Button, ToQColor(color));
+  palette.setColor(QPalette::Base, ToQColor(color));
+  ui->cbCom->setPalette(palette);
+}
+
+void TForm1::SetProgressColor(ColorRef color) {
+  QPalette palette = ui->pbAktiv->palette();
+  palette.setColor(QPalette::Highlight, ToQColor(color));
+  ui->pbAktiv->setPalette(palette);
+}
+
+void TForm1::SetProgressMaximum(int maximum) { ui->pbAktiv->setMaximum(maximum); }
+void TForm1::SetProgressPosition(int position) { ui->pbAktiv->setValue(position); }
+void TForm1::ProgressToMaximum() { ui->pbAktiv->setValue(ui->pbAktiv->maximum()); }
+void TForm1::ProgressToMinimum() { ui->pbAktiv->setValue(ui->pbAktiv->minimum()); }
+
+void TForm1::DisableRemoteKeys() {
+  ui->cbEnable->setChecked(false);
+  ui->bbTastL->hide();
+  ui->bbTastR->hide();
+  ui->bbMenue->hide();
+}
+
+void TForm1::ProcessMessages() { app_.ui.ProcessMessages(); }
+
+}  // namespace orvel

@@ -1,0 +1,52 @@
+#include "main/program.h"
+
+#include "dialogs/clock_dialog.h"
+#include "dialogs/consumption_correction_dialog.h"
+#include "dialogs/extra_settings_dialog.h"
+#include "dialogs/logo_window.h"
+#include "dialogs/obd_dialog.h"
+#include "dialogs/page3_options_dialog.h"
+#include "dialogs/peak_hold_dialog.h"
+#include "dialogs/service_dialog.h"
+#include "dialogs/tank_sensor_dialog.h"
+#include "dialogs/trip_statistics_window.h"
+#include "logger/logger_window.h"
+#include "main/main_window.h"
+
+namespace orvel {
+
+struct ProgramWindows::Owned {
+  // Members are constructed in declaration order and destroyed in reverse: this is the creation order.
+  explicit Owned(AppContext& app)
+      : Form1(app),
+        Form2(app, &Form1),
+        Form3(app, &Form1),
+        FormMain(app, &Form1),
+        Form4(app, &Form1),
+        Form5(app, &Form1),
+        Form6(app, &Form1),
+        Form7(app, &Form1),
+        Form8(app, &Form1),
+        Form9(app, &Form1),
+        Form10(app, &Form1),
+        Form11(app, &Form1) {}
+
+  TForm1 Form1;
+  TForm2 Form2;
+  TForm3 Form3;
+  TFormMain FormMain;
+  TForm4 Form4;
+  TForm5 Form5;
+  TForm6 Form6;
+  TForm7 Form7;
+  TForm8 Form8;
+  TForm9 Form9;
+  TForm10 Form10;
+  TForm11 Form11;
+};
+
+ProgramWindows::ProgramWindows(AppContext& app) : owned_(std::make_unique<Owned>(app)) {}
+
+ProgramWindows::~ProgramWindows() = default;
+
+}  // namespace orvel
