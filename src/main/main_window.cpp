@@ -39,6 +39,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   ConnectMappingHandlers();
   ConnectDisplayHandlers();
   ConnectLinkHandlers();
+  ConnectTransferHandlers();
   ConnectPersistenceHandlers();
 }
 

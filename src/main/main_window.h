@@ -100,6 +100,7 @@ class TForm1 : public QWidget, public LinkHost {
   void ConnectMappingHandlers();
   void ConnectDisplayHandlers();
   void ConnectLinkHandlers();
+  void ConnectTransferHandlers();
   void ConnectPersistenceHandlers();
 
   AppContext& app_;

@@ -20,10 +20,6 @@ void TForm1::ConnectLinkHandlers() {
   connect(ui->bbSearchPort, &QPushButton::clicked, this, [this] { bbSearchPortClick(ui->bbSearchPort); });
   // Only the user's choice raises the change; the search selects by program and calls the handler itself.
   connect(ui->cbCom, &QComboBox::activated, this, [this] { cbComChange(ui->cbCom); });
-  connect(ui->bbReadBC, &QPushButton::clicked, this, [this] { bbReadBCClick(ui->bbReadBC); });
-  connect(ui->bbSendBC, &QPushButton::clicked, this, [this] { bbSendBCClick(ui->bbSendBC); });
-  connect(ui->bbReadMore, &QPushButton::clicked, this, [this] { bbReadMoreClick(ui->bbReadMore); });
-  connect(ui->bbService, &QPushButton::clicked, this, [this] { bbServiceClick(ui->bbService); });
 }
 
 void TForm1::bbSearchPortClick(QObject* /*Sender*/) {
@@ -67,10 +63,5 @@ void TForm1::cbComChange(QObject* /*Sender*/) {
     if (ok) app_.link.PortNumber = port;
   }
 }
-
-void TForm1::bbReadBCClick(QObject* /*Sender*/) {}
-void TForm1::bbSendBCClick(QObject* /*Sender*/) {}
-void TForm1::bbReadMoreClick(QObject* /*Sender*/) {}
-void TForm1::bbServiceClick(QObject* /*Sender*/) {}
 
 }  // namespace orvel
