@@ -80,6 +80,11 @@ void UnitExchanges::SendCommandFrame(const Frame& frame) {
   transport_.LinkWrite(state_.LinkHandle, state_.CommandFrame.data(), static_cast<int>(frame.size()));
 }
 
+bool UnitExchanges::WriteAcknowledged(std::uint16_t address, std::uint8_t value, std::uint8_t* ack) {
+  SendCommandFrame(WriteFrame(address, value));
+  return transport_.LinkRead(state_.LinkHandle, ack, 1) == 1;
+}
+
 void UnitExchanges::SendRefreshCommand() {
   if (!OpenForExchange()) return;
   BeginExchange(kSettleMs);

@@ -72,6 +72,9 @@ class UnitExchanges {
   void EndExchange(int pauseMs);
   // Builds frame in CommandFrame and writes it.
   void SendCommandFrame(const Frame& frame);
+  // Sends the WriteFrame of value to address and reads the unit's one-byte acknowledge into *ack, which
+  // keeps what it held when no byte came. True when exactly one byte came; any value acknowledges.
+  bool WriteAcknowledged(std::uint16_t address, std::uint8_t value, std::uint8_t* ack);
 
   // Translates a log text, fills it printf style and adds it as the log's new last line.
   template <typename... Args>

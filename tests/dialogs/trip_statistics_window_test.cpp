@@ -15,6 +15,7 @@
 #include "main/main_window.h"
 #include "support/program_harness.h"
 #include "support/qt_printers.h"
+#include "support/widget_texts.h"
 #include "ui_main_window.h"
 #include "ui_trip_statistics_window.h"
 
@@ -62,32 +63,22 @@ class TripStatisticsTest : public ::testing::Test {
 };
 
 TEST_F(TripStatisticsTest, ControlsAndTextsAsCreated) {
-  const struct {
-    const char* object;
-    const char* property;
-    const char* value;
-  } cases[] = {
-      {"TForm3", "windowTitle", "Daten"},
-      {"lblGesamtKm", "text", "Gesamtstrecke"},
-      {"lblTagesKm", "text", "Tagesstrecke"},
-      {"lblStarter", "text", "Starter"},
-      {"edGesamtKm", "text", "0"},
-      {"edTagesKm", "text", "0"},
-      {"edStarter", "text", "0"},
-      {"gbStatistikR", "title", "Statistik R"},
-      {"gbStatistikS", "title", "Statistik S"},
-      {"gbStatistikT", "title", "Statistik T"},
-      {"rgDaten", "title", "Daten speichern"},
-      {"bSaveData", "text", "speichern..."},
-      {"bSaveData", "toolTip", "Alle Daten im ASCII Format speichern"},
-      {"bbOK", "text", "Beenden"},
-  };
-  for (const auto& c : cases) {
-    const QObject* object =
-        std::string(c.object) == "TForm3" ? &form : form.findChild<QObject*>(QString::fromUtf8(c.object));
-    ASSERT_NE(object, nullptr) << c.object;
-    EXPECT_EQ(object->property(c.property).toString(), QString::fromUtf8(c.value)) << c.object;
-  }
+  testing::ExpectTexts(form, {
+                                 {"TForm3", "windowTitle", "Daten"},
+                                 {"lblGesamtKm", "text", "Gesamtstrecke"},
+                                 {"lblTagesKm", "text", "Tagesstrecke"},
+                                 {"lblStarter", "text", "Starter"},
+                                 {"edGesamtKm", "text", "0"},
+                                 {"edTagesKm", "text", "0"},
+                                 {"edStarter", "text", "0"},
+                                 {"gbStatistikR", "title", "Statistik R"},
+                                 {"gbStatistikS", "title", "Statistik S"},
+                                 {"gbStatistikT", "title", "Statistik T"},
+                                 {"rgDaten", "title", "Daten speichern"},
+                                 {"bSaveData", "text", "speichern..."},
+                                 {"bSaveData", "toolTip", "Alle Daten im ASCII Format speichern"},
+                                 {"bbOK", "text", "Beenden"},
+                             });
   EXPECT_EQ(ui.rgDaten->items(), QStringList({"ASCII (txt)", "CSV(;)"}));
   EXPECT_EQ(ui.rgDaten->itemIndex(), 1);
   EXPECT_FALSE(ui.Memo1->isEnabled());
@@ -121,6 +112,9 @@ struct TextCase {
   QLineEdit* Ui::TForm3::*edit;
   const char* expected;
 };
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 void Units(Buffer& b, std::uint8_t flags) {
   b[UnitDataArea::kUnitsFlags] = flags;

@@ -197,6 +197,24 @@ TEST_F(UnitExchangesTest, FirmwareVersionDigitsSkipThePoint) {
   EXPECT_EQ(host.lines.back(), "BC Version -->V2.15");
 }
 
+TEST_F(UnitExchangesTest, WriteAcknowledgedSendsTheFrameAndReadsOneByte) {
+  ASSERT_TRUE(link.OpenForExchange());
+  log.Clear();
+  std::uint8_t ack = 0x5A;
+  EXPECT_TRUE(link.WriteAcknowledged(172, 100, &ack));
+  EXPECT_EQ(ack, 100) << "the simulated unit echoes the value";
+  EXPECT_THAT(log.events, ElementsAre("write 18 AC 64 28", "read 1 -> 1"));
+  EXPECT_EQ(unit.memory[172], 100);
+
+  // Without acknowledge the buffer keeps the previous byte; a write to the copy area sets address bit 8.
+  unit.faults.noAckAtAddress = 0x100;
+  EXPECT_FALSE(link.WriteAcknowledged(0x100, 7, &ack));
+  EXPECT_EQ(ack, 100);
+  EXPECT_EQ(testing::HexBytes(unit.frames.back().data(), 4), "19 00 07 20");
+  EXPECT_EQ(host.beeps, 0) << "what a missing acknowledge means is the caller's business";
+  EXPECT_THAT(host.lines, IsEmpty());
+}
+
 TEST_F(UnitExchangesTest, RefreshSendsTheCommandAndWaitsASecond) {
   link.QueryRequiredVersion();
   log.Clear();

@@ -63,6 +63,7 @@ void SimUnit::HandleFrame(const std::array<std::uint8_t, 4>& f) {
     case 0x18: {  // write one byte, acknowledge with one byte
       const int index = writeCount_++;
       if (faults.noAckFromWrite && index >= *faults.noAckFromWrite) break;
+      if (faults.noAckAtAddress == address) break;
       memory[static_cast<std::size_t>(address)] = f[2];
       Reply({f[2]});
       break;

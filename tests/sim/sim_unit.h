@@ -47,6 +47,7 @@ class SimUnit {
     std::optional<std::size_t> shortReply;  // send only the first k bytes of every reply
     bool wrongSum = false;                  // block read replies carry a wrong sum byte
     std::optional<int> noAckFromWrite;      // write frames from this 0-based index on get no acknowledge
+    std::optional<int> noAckAtAddress;      // writes to this unit address are neither stored nor acknowledged
     std::optional<std::pair<std::size_t, std::uint8_t>> replyByte;  // replace byte i of every reply
   } faults;
 
