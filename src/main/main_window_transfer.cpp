@@ -1,15 +1,139 @@
 #include <QPushButton>
+#include <algorithm>
 
+#include "dialogs/service_dialog.h"
+#include "dialogs/trip_statistics_window.h"
+#include "link/unit_data_area.h"
 #include "main/main_window.h"
 #include "ui_main_window.h"
 
 namespace orvel {
 
-void TForm1::ConnectTransferHandlers() {}
+namespace {
 
-void TForm1::bbReadBCClick(QObject* /*Sender*/) {}
-void TForm1::bbSendBCClick(QObject* /*Sender*/) {}
-void TForm1::bbReadMoreClick(QObject* /*Sender*/) {}
-void TForm1::bbServiceClick(QObject* /*Sender*/) {}
+// Pauses of the settings send.
+constexpr int kSendSettleMs = 350;
+constexpr int kSendClosingPauseMs = 750;
+
+// While a link handler runs, the window is disabled and its button shows what happens; both come back
+// however the handler ends.
+class BusyButton {
+ public:
+  BusyButton(QWidget* window, QPushButton* button, const std::string& caption)
+      : window_(window), button_(button), caption_(button->text()) {
+    window_->setEnabled(false);
+    button_->setText(QString::fromStdString(caption));
+    button_->setEnabled(false);
+  }
+  ~BusyButton() {
+    window_->setEnabled(true);
+    Restore();
+    button_->setEnabled(true);
+  }
+  BusyButton(const BusyButton&) = delete;
+  BusyButton& operator=(const BusyButton&) = delete;
+
+  void Restore() { button_->setText(caption_); }
+
+ private:
+  QWidget* window_;
+  QPushButton* button_;
+  QString caption_;
+};
+
+// How far the area rgBC selects lies above the current settings area.
+int SettingsAreaOffset(const RadioGroup& area) {
+  return area.itemIndex() == 0 ? 0 : kSettingsCopyOffset;
+}
+
+}  // namespace
+
+void TForm1::ConnectTransferHandlers() {
+  connect(ui->bbReadBC, &QPushButton::clicked, this, [this] { bbReadBCClick(ui->bbReadBC); });
+  connect(ui->bbSendBC, &QPushButton::clicked, this, [this] { bbSendBCClick(ui->bbSendBC); });
+  connect(ui->bbReadMore, &QPushButton::clicked, this, [this] { bbReadMoreClick(ui->bbReadMore); });
+  connect(ui->bbService, &QPushButton::clicked, this, [this] { bbServiceClick(ui->bbService); });
+}
+
+// Shows one of the windows that work on the block just read. A disabled window disables the windows it
+// owns, so the main window is enabled first; the modal show keeps it from taking input all the same.
+void TForm1::ShowDataWindow(QWidget* window) {
+  if (!window) return;
+  setEnabled(true);
+  app_.ui.ShowModal(window);
+}
+
+void TForm1::bbReadBCClick(QObject* /*Sender*/) {
+  BusyButton busy(this, ui->bbReadBC, _("Lese..."));
+  const int offset = SettingsAreaOffset(*ui->rgBC);
+  UnitExchanges link = Exchanges();
+  if (link.ApplyVersionGate(link.QueryRequiredVersion()) != VersionGateResult::Pass) return;
+  const auto first = static_cast<std::uint16_t>(kSettingsAddress + offset);
+  if (link.ReadBlock(first, static_cast<std::uint16_t>(first + kSettingsBlockSize - 1)) != 1) return;
+  // Only a block whose sum matched reaches the image.
+  std::copy_n(app_.link.ReceiveBuffer.begin(), kSettingsBlockSize, app_.ConfigImage.begin());
+  ImageToControls();
+}
+
+void TForm1::bbSendBCClick(QObject* /*Sender*/) {
+  if (app_.ui.MessageBox(_("ACHTUNG:\nSollen alle Einstellungen zum BC übertragen werden?\n"), _("Info"),
+                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+    return;
+  }
+  BusyButton busy(this, ui->bbSendBC, "...");
+  UnitExchanges link = Exchanges();
+  if (link.ApplyVersionGate(link.QueryRequiredVersion()) != VersionGateResult::Pass) return;
+
+  SetProgressColor(clRed);
+  if (!link.OpenForExchange()) {
+    MemoLine("Fehler beim öffnen der Schnittstelle!");
+    Beep();
+    return;
+  }
+  link.BeginExchange(kSendSettleMs);
+  MemoLine("Übertrage alle Einstellungen zum BC...");
+  bool good = true;
+  ControlsToImage();
+  SetProgressMaximum(kSettingsBlockSize - 1);
+  const int offset = SettingsAreaOffset(*ui->rgBC);
+  // Holds the last acknowledge; before the first one nothing came, which the failure line shows as 0.
+  std::uint8_t ack = 0;
+  for (int i = 0; i < kSettingsBlockSize; ++i) {
+    const int address = ((i + kSettingsAddress) & kUnitAddressMask) + offset;
+    if (!link.WriteAcknowledged(static_cast<std::uint16_t>(address),
+                                app_.ConfigImage[static_cast<std::size_t>(i)], &ack)) {
+      MemoLine("#:%d D:%d Fehler bei der Lesekontrolle!", i, static_cast<int>(ack));
+      Beep();
+      good = false;
+      break;
+    }
+    SetProgressPosition(i);
+    ProcessMessages();
+  }
+  // The unit finishes its writes also after a failure: what was written stays written.
+  link.SendCommandFrame(SimpleCommand(CmdWritesDone));
+  ProgressToMinimum();
+  link.EndExchange(kSendClosingPauseMs);
+  DisableRemoteKeys();
+  if (good) MemoLine("Die Übertragung zum BC war erfolgreich!");
+}
+
+void TForm1::bbReadMoreClick(QObject* /*Sender*/) {
+  BusyButton busy(this, ui->bbReadMore, _("Lese..."));
+  UnitExchanges link = Exchanges();
+  if (link.ApplyVersionGate(link.QueryRequiredVersion()) != VersionGateResult::Pass) return;
+  link.SendRefreshCommand();
+  if (link.ReadBlock(0, UnitDataArea::kStatisticsLast) != 1) return;
+  busy.Restore();
+  ShowDataWindow(app_.Form3);
+}
+
+void TForm1::bbServiceClick(QObject* /*Sender*/) {
+  setEnabled(false);
+  UnitExchanges link = Exchanges();
+  link.SendRefreshCommand();
+  if (link.ReadBlock(0, UnitDataArea::kServiceLast) == 1) ShowDataWindow(app_.Form8);
+  setEnabled(true);
+}
 
 }  // namespace orvel

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
 
 #include "link/unit_data_area.h"
 #include "main/main_window.h"
@@ -28,13 +29,6 @@ using Buffer = std::array<std::uint8_t, 256>;
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> MemoLines(const QPlainTextEdit* memo) {
-  std::vector<std::string> lines;
-  if (memo->toPlainText().isEmpty()) return lines;
-  for (const QString& line : memo->toPlainText().split('\n')) lines.push_back(line.toStdString());
-  return lines;
 }
 
 class TripStatisticsTest : public ::testing::Test {
@@ -299,10 +293,46 @@ TEST_F(TripStatisticsTest, CsvHasElevenLinesAndOverwritesWithoutAsking) {
   EXPECT_TRUE(h.ui.messageBoxes.empty());
 }
 
+// The figures of one possible unit counting in kilometres with consumption in L/100 km, read through the
+// main window's statistics button and saved as CSV with time mode "Gesamtzeit" everywhere.
+TEST_F(TripStatisticsTest, CsvOfAUnitReadThroughTheMainWindow) {
+  auto& m = h.unit.memory;
+  std::span<std::uint8_t> memory(m.data(), m.size());
+  WriteU32BE(memory, 63, 123456);                                          // odometer
+  WriteU32BE(memory, 1, 123431);                                           // day reset
+  WriteU16BE(memory, 100, 1503);                                           // starts
+  WriteU32BE(memory, 5, 123244), WriteU32BE(memory, 53, 3), m[51] = 38;    // R: distance, time
+  WriteU32BE(memory, 29, 14823), WriteU32BE(memory, 37, 200);              // R: 7.4 L/100km
+  WriteU32BE(memory, 13, 12243), WriteU32BE(memory, 21, 21), m[49] = 161;  // R: 58.3 km/h, 161 km/h
+  WriteU32BE(memory, 9, 123456), WriteU32BE(memory, 33, 500), WriteU32BE(memory, 17, 77);  // S: nothing yet
+  WriteU32BE(memory, 69, 113580), WriteU32BE(memory, 91, 120), m[90] = 45;                 // T
+  WriteU32BE(memory, 81, 8100), WriteU32BE(memory, 85, 100);
+  WriteU32BE(memory, 73, 30265), WriteU32BE(memory, 77, 37), m[89] = 203;
+  m[156] = 0x00;
+  SetTimeModes(0);
+  const std::string path = Path("statistik.csv");
+  h.ui.onShowModal = [&](QWidget*) { Save(1, path); };
+
+  main.bbReadMore->click();
+  ASSERT_THAT(h.ui.modalWindows, ElementsAre(&form));
+  EXPECT_EQ(ReadFile(path),
+            "Gesamtstrecke;Tagesstrecke;Starter\r\n"
+            "123456km;25km;1503\r\n"
+            "Statistik R\r\n"
+            "Zeit;Strecke;Verbrauch;Durchschnitt;Max\r\n"
+            "3:38h;212km;7.4L/100km;58.3kmh;161kmh\r\n"
+            "Statistik S\r\n"
+            "Zeit;Strecke;Verbrauch;Durchschnitt;Max\r\n"
+            "0:0h;0km;--.-;--.-;0kmh\r\n"
+            "Statistik T\r\n"
+            "Zeit;Strecke;Verbrauch;Durchschnitt;Max\r\n"
+            "120:45h;9876km;8.1L/100km;81.7kmh;203kmh\r\n");
+}
+
 TEST_F(TripStatisticsTest, EverySaveAddsTwoMemoLines) {
   Save(1, Path("a.csv"));
   Save(0, Path("b.txt"));
-  EXPECT_THAT(MemoLines(ui.Memo1),
+  EXPECT_THAT(testing::MemoLines(*ui.Memo1),
               ElementsAre("Daten gespeichert!", Path("a.csv"), "Daten gespeichert!", Path("b.txt")));
 }
 
@@ -310,7 +340,7 @@ TEST_F(TripStatisticsTest, AFileThatCannotBeWrittenIsReportedInTheMemo) {
   const std::string missingFolder = Path("fehlt/daten.csv");
   Save(1, missingFolder);
   Save(0, dir.path().toStdString());  // a folder cannot be opened as a file
-  EXPECT_THAT(MemoLines(ui.Memo1),
+  EXPECT_THAT(testing::MemoLines(*ui.Memo1),
               ElementsAre("Fehler: Datei konnte nicht gespeichert werden!", missingFolder,
                           "Fehler: Datei konnte nicht gespeichert werden!", dir.path().toStdString()));
   EXPECT_EQ(h.ui.beeps, 0);

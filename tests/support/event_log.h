@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,12 @@ namespace orvel::testing {
 // the order of an exchange, not only its parts.
 struct EventLog {
   std::vector<std::string> events;
-  void Add(std::string e) { events.push_back(std::move(e)); }
+  // Runs as each event is added, so a test can look at the program's state at that moment.
+  std::function<void(const std::string&)> onEvent;
+  void Add(std::string e) {
+    events.push_back(std::move(e));
+    if (onEvent) onEvent(events.back());
+  }
   void Clear() { events.clear(); }
 };
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace orvel::testing {
 
@@ -27,6 +29,14 @@ inline void ExpectTexts(const QObject& form, std::initializer_list<TextProperty>
     EXPECT_EQ(object->property(t.property).toString().toStdString(), t.value)
         << t.object << "." << t.property;
   }
+}
+
+// The lines of a memo, none when it is empty.
+inline std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
+  std::vector<std::string> lines;
+  if (memo.toPlainText().isEmpty()) return lines;
+  for (const QString& line : memo.toPlainText().split('\n')) lines.push_back(line.toStdString());
+  return lines;
 }
 
 }  // namespace orvel::testing
