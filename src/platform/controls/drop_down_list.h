@@ -5,7 +5,10 @@
 namespace orvel {
 
 // A drop-down list without free text. Setting the index from code runs no handler; an index the list has
-// no item for shows no selection (-1). The user's choice emits changed(), the list's change handler.
+// no item for shows no selection (-1), and items added to an empty list leave it without selection. The
+// user's choice emits changed(), the list's change handler.
+//
+// In Designer, promote a QComboBox: class "orvel::DropDownList", header "platform/controls/drop_down_list.h".
 class DropDownList : public QComboBox {
   Q_OBJECT
   Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex)

@@ -2,15 +2,20 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLineEdit;
 class QToolButton;
 
 namespace orvel {
 
 // Up and down arrows over an integer position. Code sets the position without running any handler; it is
-// clamped to [minimum, maximum]. An arrow steps by increment, stops at the ends (never wraps) and then
-// emits clicked(). Bound to an edit with showsPosition, the edit shows the position grouped by
-// thousands in the default locale; otherwise the window's own display code writes the edit.
+// clamped to [minimum, maximum], also when the range changes. An arrow steps by increment, stops at the
+// ends (never wraps) and then emits clicked(). Bound to an edit with showsPosition, the edit shows the
+// position as a signed number grouped by thousands in the default QLocale (the system's unless the program
+// sets another, so German users see "6.000"); otherwise the window's own display code writes the edit.
+//
+// In Designer, promote a QWidget: class "orvel::UpDown", header "platform/controls/up_down.h". Keep
+// "minimum" and "maximum" before "position" in the .ui; the window binds the edit with setAssociate.
 class UpDown : public QWidget {
   Q_OBJECT
   Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
@@ -51,6 +56,8 @@ class UpDown : public QWidget {
 
  private:
   void ShowPosition();
+  int Clamped(int value) const;
+  void ArrangeArrows();
 
   int min_ = 0;
   int max_ = 100;
@@ -61,6 +68,7 @@ class UpDown : public QWidget {
   QLineEdit* associate_ = nullptr;
   QToolButton* up_;
   QToolButton* down_;
+  QBoxLayout* layout_;
 };
 
 }  // namespace orvel
