@@ -136,6 +136,16 @@ TEST_F(SerialPtyTest, APortHeldElsewhereDoesNotOpen) {
   transport.CloseLink(again);
 }
 
+TEST_F(SerialPtyTest, AnyNameThePortSearchCountsOpens) {
+  std::filesystem::rename(folder / "com7", folder / "COM07");
+  std::int32_t ports[4] = {};
+  ASSERT_EQ(transport.EnumeratePorts(4, ports), 1);
+  ASSERT_EQ(ports[0], static_cast<std::int32_t>(kPort));
+  const LinkHandleValue h = transport.OpenLink(kPort, 9600);
+  EXPECT_NE(h, InvalidLinkHandle);
+  transport.CloseLink(h);
+}
+
 TEST_F(SerialPtyTest, WholeExchangesReachTheUnit) {
   unit.WithUnit([](sim::SimUnit& s) {
     s.requiredVersion = "122";
