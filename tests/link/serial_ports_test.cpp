@@ -14,6 +14,7 @@
 
 #include "link/serial_transport.h"
 #include "support/fake_clock.h"
+#include "support/fake_device_lister.h"
 #include "support/temp_dir.h"
 
 namespace orvel {
@@ -23,12 +24,6 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-class FakeLister final : public SerialDeviceLister {
- public:
-  std::vector<std::string> ListDevices() override { return devices; }
-  std::vector<std::string> devices;
-};
 
 void Touch(const fs::path& p) {
   fs::create_directories(p.parent_path());
@@ -40,7 +35,7 @@ class SerialPortsTest : public ::testing::Test {
   testing::TempDir tmp;
   fs::path folder = tmp.path() / "ports";
   testing::FakeClock clock;
-  FakeLister lister;
+  testing::FakeDeviceLister lister;
   SerialTransport transport{clock, folder, lister};
 
   std::vector<std::int32_t> Enumerate(int max) {
