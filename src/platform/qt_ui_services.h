@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "platform/user_interface.h"
+
+class QFileDialog;
+
+namespace orvel {
+
+// The real dialogs. Message boxes and file dialogs belong to the window that is active when they open,
+// as the classic API's boxes do.
+class QtUiServices final : public UiServices {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  std::optional<std::string> OpenFileDialog(const FileDialogOptions& options) override;
+  std::optional<std::string> SaveFileDialog(const FileDialogOptions& options) override;
+  void Beep() override;
+  // A QDialog runs its own exec(); any other window is shown application-modal and a local event loop
+  // runs until it hides. Only dialogs have a result; other windows return 0.
+  int ShowModal(QWidget* window) override;
+  void ProcessMessages() override;
+  void ShowError(const std::string& message) override;
+};
+
+// How a message box looks for the classic flags.
+struct MessageBoxLayout {
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton defaultButton;
+  QMessageBox::Icon icon;
+};
+MessageBoxLayout MessageBoxLayoutFor(unsigned flags);
+// IDYES, IDNO or IDOK for the button the user pressed.
+int MessageBoxAnswer(QMessageBox::StandardButton button);
+
+// "Desc (*.a)|*.a|Desc 2|*.b;*.c" -> "Desc (*.a);;Desc 2 (*.b *.c)". A description that already ends in
+// its patterns keeps them once; an unpaired trailing description is dropped, as the classic dialogs do.
+QString QtFileFilter(const std::string& filter);
+// Appends ".ext" to a path whose file name has no extension; defaultExt is given without the dot.
+std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);
+// Everything but running the dialog; save selects a save dialog, else an open dialog.
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogOptions& options, bool save);
+
+}  // namespace orvel
