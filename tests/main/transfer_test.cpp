@@ -59,13 +59,15 @@ class TransferTest : public ::testing::Test {
   Ui::TForm1& ui = *form.ui;
   ConfigImageBytes& image = h.app.ConfigImage;
 
-  // The unit holds valid settings in both areas, the copy with some bytes of its own.
+  // The unit holds valid settings in both areas, each with some bytes of its own.
   TransferTest() {
     for (int i = 0; i < kSettingsBlockSize; ++i) {
       const auto k = static_cast<std::size_t>(i);
       h.unit.memory[128 + k] = DefaultImage[k];
       h.unit.memory[256 + k] = DefaultImage[k];
     }
+    h.unit.memory[128 + 6] = 100;
+    h.unit.memory[128 + 23] = 90;
     h.unit.memory[256 + 6] = 99;
     h.unit.memory[256 + 23] = 77;
   }
@@ -118,10 +120,17 @@ TEST_F(TransferTest, ReadFillsTheImageFromTheCurrentArea) {
               ElementsAre("BC auslesen...", "BC Daten wurden richtig ausgelesen!", "BC Version -->V1.30"));
   EXPECT_EQ(h.ui.beeps, 0);
 
-  // The controls show what was read: copying them back gives the image again.
+  // The controls show what was read: they stand as loading the read image gives them, which differs from
+  // what the defaults give.
+  const std::vector<std::string> afterRead = ControlStates(form);
   const ConfigImageBytes read = image;
-  form.ControlsToImage();
-  EXPECT_EQ(image, read);
+  ApplyDefaultImage(image);
+  form.ImageToControls();
+  const std::vector<std::string> defaults = ControlStates(form);
+  image = read;
+  form.ImageToControls();
+  ASSERT_NE(ControlStates(form), defaults) << "the unit's image must show differently from the defaults";
+  EXPECT_EQ(afterRead, ControlStates(form));
 }
 
 TEST_F(TransferTest, ReadOfTheCopyArea) {

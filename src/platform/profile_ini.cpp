@@ -1,0 +1,192 @@
+#include "platform/profile_ini.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace orvel {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The name of a "[name]" line, or nothing for other lines.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  const std::size_t close = line.find(']');
+  return Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+}
+
+bool IsKeyLine(std::string_view line) {
+  line = Trim(line);
+  return !line.empty() && line.front() != ';';
+}
+
+std::string_view KeyName(std::string_view line) {
+  return Trim(line.substr(0, line.find('=')));
+}
+
+// Where a section of the file lies: its header line and the line after its last key line.
+struct SectionSpan {
+  std::size_t header;
+  std::size_t keysEnd;
+};
+
+std::optional<SectionSpan> FindSection(const std::vector<std::string>& lines, std::string_view section) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto name = SectionName(lines[i]);
+    if (!name || !SameName(*name, section)) continue;
+    SectionSpan span{i, i + 1};
+    for (std::size_t j = i + 1; j < lines.size() && !SectionName(lines[j]); ++j)
+      if (IsKeyLine(lines[j])) span.keysEnd = j + 1;
+    return span;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const std::vector<std::string>& lines, const SectionSpan& span,
+                                   std::string_view key) {
+  for (std::size_t i = span.header + 1; i < span.keysEnd; ++i)
+    if (IsKeyLine(lines[i]) && SameName(KeyName(lines[i]), key)) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::int32_t ParseProfileInt(std::string_view text) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (!text.empty() && text.front() == '$') {
+    base = 16;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return 0;
+  // Decimal must fit an int32 (its magnitude up to 2^31 with the sign); hexadecimal fills 32 bits.
+  const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : base == 16 && std::isxdigit(static_cast<unsigned char>(c))
+                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                          : -1;
+    if (digit < 0) return 0;
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+    if (value > limit) return 0;
+  }
+  const auto bits = static_cast<std::uint32_t>(negative ? 0 - value : value);
+  return static_cast<std::int32_t>(bits);
+}
+
+ProfileFile ProfileFile::Load(const std::string& path) {
+  ProfileFile file;
+  file.path_ = path;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return file;
+  // Streaming the buffer reports a read error (a folder, say) by failbit instead of throwing.
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  if (text.empty()) return file;
+  const std::size_t firstEnd = text.find('\n');
+  if (firstEnd != std::string::npos)
+    file.lineEnd_ = firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+  file.endsWithLineEnd_ = text.back() == '\n';
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t lineEnd = end;
+    if (lineEnd > start && text[lineEnd - 1] == '\r') --lineEnd;
+    file.lines_.emplace_back(text, start, lineEnd - start);
+    start = end + 1;
+  }
+  return file;
+}
+
+std::optional<std::string> ProfileFile::ReadString(std::string_view section, std::string_view key) const {
+  const auto span = FindSection(lines_, section);
+  if (!span) return std::nullopt;
+  const auto line = FindKey(lines_, *span, key);
+  if (!line) return std::nullopt;
+  const std::string_view text = lines_[*line];
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return std::string();
+  return std::string(Trim(text.substr(equals + 1)));
+}
+
+std::int32_t ProfileFile::ReadInt(std::string_view section, std::string_view key) const {
+  const auto value = ReadString(section, key);
+  return value ? ParseProfileInt(*value) : 0;
+}
+
+void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  const auto span = FindSection(lines_, section);
+  if (!span) {
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(std::string(key) + "=" + std::string(value));
+    return;
+  }
+  if (const auto line = FindKey(lines_, *span, key)) {
+    // The name keeps the spelling the file gave it.
+    lines_[*line] = std::string(KeyName(lines_[*line])) + "=" + std::string(value);
+    return;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(span->keysEnd),
+                std::string(key) + "=" + std::string(value));
+}
+
+void ProfileFile::WriteInt(std::string_view section, std::string_view key, std::int32_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+bool ProfileFile::Save() const {
+  std::string text;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    text += lines_[i];
+    // A last line that had no line end keeps it that way, unless lines now follow it.
+    if (i + 1 < lines_.size() || endsWithLineEnd_) text += lineEnd_;
+  }
+  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key) {
+  return ProfileFile::Load(path).ReadInt(section, key);
+}
+
+bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                     std::int32_t value) {
+  return WriteProfileInts(path, section, {{std::string(key), value}});
+}
+
+bool WriteProfileInts(const std::string& path, std::string_view section,
+                      const std::vector<std::pair<std::string, std::int32_t>>& values) {
+  ProfileFile file = ProfileFile::Load(path);
+  for (const auto& [key, value] : values) file.WriteInt(section, key, value);
+  return file.Save();
+}
+
+}  // namespace orvel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvel {
+
+// An INI file edited the way the Windows profile-string functions edit one: every line the file holds
+// stays as it is (comments, other sections, blank lines, its line ends); a key that exists is replaced in
+// place, a new key goes after the last key line of its section, a missing section is added at the end of
+// the file. Section and key names match without regard to case. Lines without '=' count as keys, ';' at
+// the start of a line makes a comment, and the first of two equal sections is the one used.
+class ProfileFile {
+ public:
+  // Reads the file; a missing or unreadable file gives an empty one that Save creates.
+  static ProfileFile Load(const std::string& path);
+
+  // The value of the key (blanks around it removed), or nothing without the section or key.
+  std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
+  // Decimal, or hexadecimal after "0x" or "$", with an optional sign; anything else, and a missing
+  // key, reads as 0. Hexadecimal gives the 32-bit pattern ("$FFFFFFFF" is -1).
+  std::int32_t ReadInt(std::string_view section, std::string_view key) const;
+
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInt(std::string_view section, std::string_view key, std::int32_t value);
+
+  // Writes the file in place; false, with no exception, when it cannot be written.
+  bool Save() const;
+
+ private:
+  std::string path_;
+  std::vector<std::string> lines_;  // without their line ends
+  std::string lineEnd_ = "\r\n";    // the file's own, CR LF for a new file
+  bool endsWithLineEnd_ = true;
+};
+
+// One-key forms; each loads and saves the file once.
+std::int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key);
+bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                     std::int32_t value);
+// Many keys of one section in one load and save, in the order given.
+bool WriteProfileInts(const std::string& path, std::string_view section,
+                      const std::vector<std::pair<std::string, std::int32_t>>& values);
+
+// The integer rule of ReadInt, for a value already read.
+std::int32_t ParseProfileInt(std::string_view text);
+
+}  // namespace orvel

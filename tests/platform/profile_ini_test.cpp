@@ -1,0 +1,156 @@
+#include "platform/profile_ini.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
+
+namespace orvel {
+namespace {
+
+class ProfileIniTest : public ::testing::Test {
+ protected:
+  std::string PathOf(const char* name) const { return dir.filePath(name).toStdString(); }
+
+  std::string Write(const char* name, const std::string& text) const {
+    const std::string path = PathOf(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(ProfileIniTest, SaveKeepsOtherSectionsCommentsAndBlankLines) {
+  const std::string path = Write("werte.ini",
+                                 "; meine Einstellungen\r\n"
+                                 "[Auto]\r\n"
+                                 "Farbe = rot\r\n"
+                                 "\r\n"
+                                 "[OrvelSetup]\r\n"
+                                 "Version=122\r\n"
+                                 "; vom Winter\r\n"
+                                 "128=7\r\n"
+                                 "\r\n"
+                                 "[Sonst]\r\n"
+                                 "x=1\r\n");
+  ASSERT_TRUE(WriteProfileInts(path, "OrvelSetup", {{"Version", 130}, {"128", 255}, {"129", 3}}));
+  EXPECT_EQ(Contents(path),
+            "; meine Einstellungen\r\n"
+            "[Auto]\r\n"
+            "Farbe = rot\r\n"
+            "\r\n"
+            "[OrvelSetup]\r\n"
+            "Version=130\r\n"
+            "; vom Winter\r\n"
+            "128=255\r\n"
+            "129=3\r\n"
+            "\r\n"
+            "[Sonst]\r\n"
+            "x=1\r\n");
+}
+
+TEST_F(ProfileIniTest, ReplacesInPlaceWhateverTheCaseOfSectionAndKey) {
+  const std::string path = Write("werte.ini", "[orvelsetup]\n  VERSION = 121\n128=1\n");
+  ASSERT_TRUE(WriteProfileInt(path, "OrvelSetup", "version", 130));
+  EXPECT_EQ(Contents(path), "[orvelsetup]\nVERSION=130\n128=1\n");  // the file's spelling and LF stay
+  EXPECT_EQ(ReadProfileInt(path, "ORVELSETUP", "Version"), 130);
+}
+
+TEST_F(ProfileIniTest, NewKeysGoAfterTheLastKeyLineOfTheirSection) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"[A]\r\nk=1\r\n\r\n; next\r\n[B]\r\n", "[A]\r\nk=1\r\nneu=5\r\n\r\n; next\r\n[B]\r\n"},
+      {"[A]\r\n\r\n[B]\r\n", "[A]\r\nneu=5\r\n\r\n[B]\r\n"},        // a section without keys
+      {"[B]\r\n[A]\r\nk=1\r\n", "[B]\r\n[A]\r\nk=1\r\nneu=5\r\n"},  // the last section
+      {"[A]\nk=1", "[A]\nk=1\nneu=5"},                              // no line end at the end stays so
+      {"[B]\r\nx=1\r\n", "[B]\r\nx=1\r\n[A]\r\nneu=5\r\n"},         // a missing section at the end
+      {"[B]\nx=1", "[B]\nx=1\n[A]\nneu=5"},
+      {"[A]\r\nk=1\r\n[a]\r\n", "[A]\r\nk=1\r\nneu=5\r\n[a]\r\n"},  // the first of equal sections
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    const std::string path = Write("werte.ini", c.before);
+    ASSERT_TRUE(WriteProfileInt(path, "A", "neu", 5));
+    EXPECT_EQ(Contents(path), c.after);
+  }
+}
+
+TEST_F(ProfileIniTest, AMissingFileIsCreatedWithCrLf) {
+  const std::string path = PathOf("neu.ini");
+  ASSERT_TRUE(WriteProfileInts(path, "OrvelSetup", {{"Version", 130}, {"128", 0}, {"245", 44}}));
+  EXPECT_EQ(Contents(path), "[OrvelSetup]\r\nVersion=130\r\n128=0\r\n245=44\r\n");
+}
+
+TEST_F(ProfileIniTest, ReadsIntegersAsTheIniClassDoes) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"130", 130},
+      {"  44  ", 44},
+      {"+7", 7},
+      {"-1", -1},
+      {"300", 300},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"$FF", 255},
+      {"$ff", 255},
+      {"-$10", -16},
+      {"-0x10", -16},
+      {"$FFFFFFFF", -1},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 0},
+      {"$100000000", 0},
+      {"", 0},
+      {"abc", 0},
+      {"12abc", 0},
+      {"5 ; Kommentar", 0},
+      {"1.5", 0},
+      {"0x", 0},
+      {"$", 0},
+      {"-", 0},
+      {"0xG1", 0},
+      {"1e3", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseProfileInt(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(ProfileIniTest, MissingFileSectionOrKeyReadsZero) {
+  const std::string path = Write("werte.ini", "[OrvelSetup]\r\n128=9\r\n129\r\n[Andere]\r\n130=4\r\n");
+  EXPECT_EQ(ReadProfileInt(path, "OrvelSetup", "128"), 9);
+  EXPECT_EQ(ReadProfileInt(path, "OrvelSetup", "129"), 0);  // a key without '='
+  EXPECT_EQ(ReadProfileInt(path, "OrvelSetup", "130"), 0);  // only in another section
+  EXPECT_EQ(ReadProfileInt(path, "Fehlt", "128"), 0);
+  EXPECT_EQ(ReadProfileInt(PathOf("fehlt.ini"), "OrvelSetup", "128"), 0);
+
+  const ProfileFile file = ProfileFile::Load(path);
+  EXPECT_EQ(file.ReadString("orvelsetup", "128"), "9");
+  EXPECT_EQ(file.ReadString("OrvelSetup", "129"), "");
+  EXPECT_EQ(file.ReadString("OrvelSetup", "245"), std::nullopt);
+}
+
+TEST_F(ProfileIniTest, AnUnwritablePathReportsFalse) {
+  const std::string missingFolder = PathOf("fehlt/werte.ini");
+  const std::string folder = dir.path().toStdString();
+  for (const std::string& path : {missingFolder, folder}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(WriteProfileInt(path, "OrvelSetup", "Version", 130));
+    EXPECT_FALSE(WriteProfileInts(path, "OrvelSetup", {{"128", 1}}));
+  }
+}
+
+}  // namespace
+}  // namespace orvel
