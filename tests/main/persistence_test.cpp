@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "main/main_window.h"
+#include "platform/controls/drop_down_list.h"
 #include "platform/profile_ini.h"
 #include "platform/settings_store.h"
 #include "support/program_fixture.h"
@@ -103,6 +104,7 @@ TEST_F(PersistenceTest, WrongTypeValueIsReportedAndTheStartGoesOn) {
   EXPECT_TRUE(lines.contains("Der gespeicherte Wert \"130\" ist keine Zahl und wird übergangen."));
   EXPECT_EQ(app.ConfigImage[2], DefaultImage[2]);
   EXPECT_EQ(app.ConfigImage[3], 9);
+  EXPECT_EQ(form1().ui->cbKleinesInfoFeld->itemIndex(), 9);  // the controls were filled
   EXPECT_TRUE(lines.contains("------ Suche Ports ------"));
 }
 
