@@ -43,7 +43,9 @@ void TForm1::bbSearchPortClick(QObject* /*Sender*/) {
                                       ui->bbUpdate, ui->bbSetClk, ui->bbService,
                                       app_.Form10 ? app_.Form10->ui->bbFile : nullptr};
   const bool found = ui->cbCom->count() > 0;
-  if (found && ui->cbCom->currentIndex() < 0) {
+  // The list was just cleared, so no port counts as chosen yet (Qt's combo box picks the first item by
+  // itself as items arrive): select the first port and run the change as a user's choice would.
+  if (found) {
     ui->cbCom->setCurrentIndex(0);
     cbComChange(ui->cbCom);
   }
