@@ -9,7 +9,7 @@
 #include <QValidator>
 
 #include "main/main_window.h"
-#include "support/program_harness.h"
+#include "support/program_fixture.h"
 #include "support/qt_printers.h"
 #include "support/widget_texts.h"
 #include "ui_main_window.h"
@@ -29,32 +29,32 @@ void PutExampleRecord(std::array<std::uint8_t, 256>& b) {
   b[99] = 0x00;
 }
 
-class ServiceDialogTest : public ::testing::Test {
+class ServiceDialogTest : public testing::ProgramFixture {
  protected:
-  testing::ProgramHarness h;
-  TForm8& form = *h.app.Form8;
-  Ui::TForm8& ui = *form.ui;
-  std::array<std::uint8_t, 256>& buffer = h.app.link.ReceiveBuffer;
+  bool created_ = (CreateWindows(), true);
+  TForm8& form = *app.Form8;
+  Ui::TForm8& controls = *form.ui;
+  std::array<std::uint8_t, 256>& buffer = app.link.ReceiveBuffer;
 
   ServiceDialogTest() { PutExampleRecord(buffer); }
 
   // Shows the dialog modally and lets act do what the user does meanwhile.
   void WithDialog(const std::function<void()>& act) {
-    h.ui.onShowModal = [&](QWidget*) { act(); };
-    h.ui.ShowModal(&form);
+    ui.onShowModal = [&](QWidget*) { act(); };
+    ui.ShowModal(&form);
   }
   // Shows the dialog, sets the edits and the kind, and clicks "Übertrage zum BC".
   void Send(const QString& km, const QString& days, int kind) {
     WithDialog([&] {
-      ui.edServiceKm->setText(km);
-      ui.edServiceTage->setText(days);
-      ui.rgService->setItemIndex(kind);
-      ui.bbOK->click();
+      controls.edServiceKm->setText(km);
+      controls.edServiceTage->setText(days);
+      controls.rgService->setItemIndex(kind);
+      controls.bbOK->click();
     });
   }
   std::vector<std::string> Frames() const {
     std::vector<std::string> out;
-    for (const auto& f : h.unit.frames) out.push_back(testing::HexBytes(f.data(), 4));
+    for (const auto& f : unit.frames) out.push_back(testing::HexBytes(f.data(), 4));
     return out;
   }
 };
@@ -78,20 +78,20 @@ TEST_F(ServiceDialogTest, ControlsAndTextsAsCreated) {
                                  {"bbAbbruch", "text", "Abbruch"},
                                  {"bbAbbruch", "toolTip", "Dialog schliessen"},
                              });
-  EXPECT_EQ(ui.rgService->items(), QStringList({"kleiner Service", "großer Service"}));
-  EXPECT_EQ(ui.rgService->itemIndex(), 0);
-  EXPECT_TRUE(ui.bbAbbruch->isDefault());
-  EXPECT_FALSE(ui.bbOK->isDefault());
+  EXPECT_EQ(controls.rgService->items(), QStringList({"kleiner Service", "großer Service"}));
+  EXPECT_EQ(controls.rgService->itemIndex(), 0);
+  EXPECT_TRUE(controls.bbAbbruch->isDefault());
+  EXPECT_FALSE(controls.bbOK->isDefault());
   EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint) << "no buttons in the title bar";
   EXPECT_FALSE(form.windowFlags() & Qt::WindowSystemMenuHint);
 }
 
 TEST_F(ServiceDialogTest, ShowDecodesTheExampleRecord) {
   WithDialog([&] {
-    EXPECT_EQ(ui.edServiceKm->text(), "12345");
-    EXPECT_EQ(ui.edServiceTage->text(), "400");
-    EXPECT_EQ(ui.rgService->itemIndex(), 0);
-    EXPECT_EQ(ui.rgService->items().at(ui.rgService->itemIndex()), "kleiner Service");
+    EXPECT_EQ(controls.edServiceKm->text(), "12345");
+    EXPECT_EQ(controls.edServiceTage->text(), "400");
+    EXPECT_EQ(controls.rgService->itemIndex(), 0);
+    EXPECT_EQ(controls.rgService->items().at(controls.rgService->itemIndex()), "kleiner Service");
   });
   EXPECT_EQ(form.ServiceKm, 12345u);
   EXPECT_EQ(form.ServiceDays, 400);
@@ -115,16 +115,16 @@ TEST_F(ServiceDialogTest, ShowDecodesTheFullRangesAndAnyNonZeroKindAsLarge) {
     std::fill(buffer.begin() + 61, buffer.begin() + 63, c.fill);
     buffer[99] = c.kind;
     WithDialog([&] {
-      EXPECT_EQ(ui.edServiceKm->text(), c.km);
-      EXPECT_EQ(ui.edServiceTage->text(), c.days);
-      EXPECT_EQ(ui.rgService->itemIndex(), c.index) << int{c.kind};
+      EXPECT_EQ(controls.edServiceKm->text(), c.km);
+      EXPECT_EQ(controls.edServiceTage->text(), c.days);
+      EXPECT_EQ(controls.rgService->itemIndex(), c.index) << int{c.kind};
     });
   }
 }
 
 TEST_F(ServiceDialogTest, EditsTakeDigitsOnly) {
   WithDialog([&] {
-    for (QLineEdit* edit : {ui.edServiceKm, ui.edServiceTage}) {
+    for (QLineEdit* edit : {controls.edServiceKm, controls.edServiceTage}) {
       ASSERT_NE(edit->validator(), nullptr);
       for (QString typed : {QString("12a"), QString("-1"), QString(" 1"), QString("1.5")}) {
         int pos = 0;
@@ -141,23 +141,23 @@ TEST_F(ServiceDialogTest, SendingWritesTheSevenBytesInAddressOrderThenWritesDone
   Send("12345", "400", 1);
   EXPECT_THAT(Frames(), ElementsAre("18 2D 00 45", "18 2E 00 46", "18 2F 30 77", "18 30 39 81", "18 3D 01 56",
                                     "18 3E 90 E6", "18 63 01 7C", "20 00 07 27"));
-  EXPECT_EQ(h.unit.writesDone, 1);
-  EXPECT_EQ(h.ui.beeps, 0);
+  EXPECT_EQ(unit.writesDone, 1);
+  EXPECT_EQ(ui.beeps, 0);
   EXPECT_FALSE(form.isVisible()) << "the dialog closes after the send";
   EXPECT_TRUE(form.isEnabled());
-  EXPECT_TRUE(ui.bbOK->isEnabled());
+  EXPECT_TRUE(controls.bbOK->isEnabled());
   EXPECT_EQ(buffer[99], 1) << "the buffer holds what was written";
-  EXPECT_EQ(h.unit.memory[99], 1);
-  EXPECT_EQ(h.unit.memory[48], 0x39);
-  EXPECT_EQ(h.unit.memory[62], 0x90);
+  EXPECT_EQ(unit.memory[99], 1);
+  EXPECT_EQ(unit.memory[48], 0x39);
+  EXPECT_EQ(unit.memory[62], 0x90);
 }
 
 TEST_F(ServiceDialogTest, SendingRunsTheExchangeSequence) {
-  QCheckBox* enable = h.app.Form1->ui->cbEnable;
-  QPushButton* keyLeft = h.app.Form1->ui->bbTastL;
+  QCheckBox* enable = app.Form1->ui->cbEnable;
+  QPushButton* keyLeft = app.Form1->ui->bbTastL;
   enable->setChecked(true);
   keyLeft->show();
-  h.log.Clear();
+  log.Clear();
   Send("12345", "400", 0);
   std::vector<std::string> expected{"open 1 9600", "sleep 800", "pin 1/0", "sleep 350"};
   for (const char* frame : {"18 2D 00 45", "18 2E 00 46", "18 2F 30 77", "18 30 39 81", "18 3D 01 56",
@@ -167,38 +167,38 @@ TEST_F(ServiceDialogTest, SendingRunsTheExchangeSequence) {
   }
   for (const char* tail : {"write 20 00 07 27", "sleep 300", "pin 1/1"}) expected.push_back(tail);
   std::vector<std::string> seen;
-  for (const std::string& e : h.log.events) {
+  for (const std::string& e : log.events) {
     if (e.rfind("modal", 0) != 0) seen.push_back(e);
   }
   EXPECT_EQ(seen, expected);
   EXPECT_FALSE(enable->isChecked()) << "the transfer switches the remote keys off";
-  EXPECT_FALSE(keyLeft->isVisibleTo(h.app.Form1));
+  EXPECT_FALSE(keyLeft->isVisibleTo(app.Form1));
 }
 
 TEST_F(ServiceDialogTest, AMissingAcknowledgeBeepsOnceAndTheRestIsSent) {
-  h.unit.faults.noAckAtAddress = 46;
+  unit.faults.noAckAtAddress = 46;
   Send("12345", "400", 1);
-  EXPECT_EQ(h.ui.beeps, 1);
-  EXPECT_EQ(h.unit.frames.size(), 8u);
-  EXPECT_EQ(testing::HexBytes(h.unit.frames.back().data(), 4), "20 00 07 27");
-  EXPECT_EQ(h.unit.writesDone, 1);
-  EXPECT_EQ(h.unit.memory[99], 1);
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(unit.frames.size(), 8u);
+  EXPECT_EQ(testing::HexBytes(unit.frames.back().data(), 4), "20 00 07 27");
+  EXPECT_EQ(unit.writesDone, 1);
+  EXPECT_EQ(unit.memory[99], 1);
 }
 
 TEST_F(ServiceDialogTest, ASilentUnitGetsEveryByteAndABeepForEach) {
-  h.unit.faults.silent = true;
+  unit.faults.silent = true;
   Send("12345", "400", 1);
-  EXPECT_EQ(h.ui.beeps, 7);
-  EXPECT_EQ(h.unit.frames.size(), 8u);
+  EXPECT_EQ(ui.beeps, 7);
+  EXPECT_EQ(unit.frames.size(), 8u);
   EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(ServiceDialogTest, WithoutALinkNothingIsSentAndNothingSounds) {
-  h.transport.openFails = true;
+  transport.openFails = true;
   Send("777", "5", 1);
-  EXPECT_THAT(h.unit.frames, IsEmpty());
-  EXPECT_EQ(h.ui.beeps, 0);
-  EXPECT_TRUE(h.app.Form1->ui->Memo1->toPlainText().isEmpty()) << "no log lines";
+  EXPECT_THAT(unit.frames, IsEmpty());
+  EXPECT_EQ(ui.beeps, 0);
+  EXPECT_TRUE(app.Form1->ui->Memo1->toPlainText().isEmpty()) << "no log lines";
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(buffer[48], 0x09) << "the buffer holds the values all the same";
   EXPECT_EQ(buffer[62], 5);
@@ -208,11 +208,11 @@ TEST_F(ServiceDialogTest, WithoutALinkNothingIsSentAndNothingSounds) {
 TEST_F(ServiceDialogTest, CancelWritesNothing) {
   const auto before = buffer;
   WithDialog([&] {
-    ui.edServiceKm->setText("999");
-    ui.bbAbbruch->click();
+    controls.edServiceKm->setText("999");
+    controls.bbAbbruch->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_THAT(h.unit.frames, IsEmpty());
+  EXPECT_THAT(unit.frames, IsEmpty());
   EXPECT_EQ(buffer, before);
 }
 
@@ -220,11 +220,11 @@ TEST_F(ServiceDialogTest, CancelWritesNothing) {
 TEST_F(ServiceDialogTest, TheFullRangesGoBackUnchanged) {
   std::fill(buffer.begin() + 45, buffer.begin() + 49, 0xFF);
   std::fill(buffer.begin() + 61, buffer.begin() + 63, 0xFF);
-  WithDialog([&] { ui.bbOK->click(); });
+  WithDialog([&] { controls.bbOK->click(); });
   EXPECT_THAT(Frames(), ElementsAre("18 2D FF 44", "18 2E FF 45", "18 2F FF 46", "18 30 FF 47", "18 3D FF 54",
                                     "18 3E FF 55", "18 63 00 7B", "20 00 07 27"));
-  EXPECT_TRUE(h.ui.messageBoxes.empty());
-  for (int a : {45, 46, 47, 48, 61, 62}) EXPECT_EQ(h.unit.memory[static_cast<std::size_t>(a)], 0xFF) << a;
+  EXPECT_TRUE(ui.messageBoxes.empty());
+  for (int a : {45, 46, 47, 48, 61, 62}) EXPECT_EQ(unit.memory[static_cast<std::size_t>(a)], 0xFF) << a;
 }
 
 TEST_F(ServiceDialogTest, LeadingZerosAreTheSameNumber) {
@@ -250,24 +250,24 @@ class ServiceDialogRefusal : public ServiceDialogTest, public ::testing::WithPar
 TEST_P(ServiceDialogRefusal, TellsWhyAndSendsNothing) {
   const RefusalCase& c = GetParam();
   const auto before = buffer;
-  h.ui.messageBoxAnswers.push_back(IDOK);
+  ui.messageBoxAnswers.push_back(IDOK);
   bool openAfterClick = false;
   WithDialog([&] {
-    ui.edServiceKm->setText(QString::fromUtf8(c.km));
-    ui.edServiceTage->setText(QString::fromUtf8(c.days));
-    ui.bbOK->click();
+    controls.edServiceKm->setText(QString::fromUtf8(c.km));
+    controls.edServiceTage->setText(QString::fromUtf8(c.days));
+    controls.bbOK->click();
     openAfterClick = form.isVisible();
   });
-  ASSERT_EQ(h.ui.messageBoxes.size(), 1u);
-  const auto& box = h.ui.messageBoxes.front();
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  const auto& box = ui.messageBoxes.front();
   EXPECT_EQ(box.text, std::string("ACHTUNG:\n") + c.field + ": Bitte eine ganze Zahl von 0 bis " + c.maximum +
                           " eingeben!");
   EXPECT_THAT(box.text, StartsWith("ACHTUNG:"));
   EXPECT_EQ(box.caption, "Info");
   EXPECT_EQ(box.flags, MB_OK | MB_ICONEXCLAMATION);
   EXPECT_TRUE(openAfterClick) << "the dialog stays open for a correction";
-  EXPECT_THAT(h.unit.frames, IsEmpty());
-  EXPECT_EQ(h.transport.opens, 0);
+  EXPECT_THAT(unit.frames, IsEmpty());
+  EXPECT_EQ(transport.opens, 0);
   EXPECT_EQ(buffer, before) << "nothing is stored either";
 }
 
@@ -288,14 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ServiceDialogTest, ACorrectedEntryIsSentAfterARefusal) {
-  h.ui.messageBoxAnswers.push_back(IDOK);
+  ui.messageBoxAnswers.push_back(IDOK);
   WithDialog([&] {
-    ui.edServiceTage->setText("70000");
-    ui.bbOK->click();
-    ui.edServiceTage->setText("4464");
-    ui.bbOK->click();
+    controls.edServiceTage->setText("70000");
+    controls.bbOK->click();
+    controls.edServiceTage->setText("4464");
+    controls.bbOK->click();
   });
-  EXPECT_EQ(h.ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.messageBoxes.size(), 1u);
   EXPECT_THAT(Frames(), ::testing::Contains("18 3D 11 66"));
   EXPECT_THAT(Frames(), ::testing::Contains("18 3E 70 C6"));
 }

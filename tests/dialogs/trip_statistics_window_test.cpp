@@ -14,7 +14,7 @@
 
 #include "link/unit_data_area.h"
 #include "main/main_window.h"
-#include "support/program_harness.h"
+#include "support/program_fixture.h"
 #include "support/qt_printers.h"
 #include "support/widget_texts.h"
 #include "ui_main_window.h"
@@ -31,28 +31,28 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class TripStatisticsTest : public ::testing::Test {
+class TripStatisticsTest : public testing::ProgramFixture {
  protected:
-  testing::ProgramHarness h;
-  TForm3& form = *h.app.Form3;
-  Ui::TForm3& ui = *form.ui;
-  Ui::TForm1& main = *h.app.Form1->ui;
-  Buffer& buffer = h.app.link.ReceiveBuffer;
+  bool created_ = (CreateWindows(), true);
+  TForm3& form = *app.Form3;
+  Ui::TForm3& controls = *form.ui;
+  Ui::TForm1& main = *app.Form1->ui;
+  Buffer& buffer = app.link.ReceiveBuffer;
   QTemporaryDir dir;
 
   void SetTimeModes(int mode) {
     for (auto* list : {main.cbStatistikTimeR, main.cbStatistikTimeS, main.cbStatistikTimeT})
       list->setItemIndex(mode);
   }
-  void Show() { h.ui.ShowModal(&form); }
-  std::string Text(QLineEdit* Ui::TForm3::*edit) const { return (ui.*edit)->text().toStdString(); }
+  void Show() { ui.ShowModal(&form); }
+  std::string Text(QLineEdit* Ui::TForm3::*edit) const { return (controls.*edit)->text().toStdString(); }
   std::string Path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
 
   // Runs the save with the given format and answer of the save dialog.
   void Save(int format, const std::optional<std::string>& answer) {
-    ui.rgDaten->setItemIndex(format);
-    h.ui.saveAnswers.push_back(answer);
-    ui.bSaveData->click();
+    controls.rgDaten->setItemIndex(format);
+    ui.saveAnswers.push_back(answer);
+    controls.bSaveData->click();
   }
 };
 
@@ -73,11 +73,11 @@ TEST_F(TripStatisticsTest, ControlsAndTextsAsCreated) {
                                  {"bSaveData", "toolTip", "Alle Daten im ASCII Format speichern"},
                                  {"bbOK", "text", "Beenden"},
                              });
-  EXPECT_EQ(ui.rgDaten->items(), QStringList({"ASCII (txt)", "CSV(;)"}));
-  EXPECT_EQ(ui.rgDaten->itemIndex(), 1);
-  EXPECT_FALSE(ui.Memo1->isEnabled());
-  EXPECT_TRUE(ui.Memo1->isReadOnly());
-  EXPECT_TRUE(ui.Memo1->toPlainText().isEmpty());
+  EXPECT_EQ(controls.rgDaten->items(), QStringList({"ASCII (txt)", "CSV(;)"}));
+  EXPECT_EQ(controls.rgDaten->itemIndex(), 1);
+  EXPECT_FALSE(controls.Memo1->isEnabled());
+  EXPECT_TRUE(controls.Memo1->isReadOnly());
+  EXPECT_TRUE(controls.Memo1->toPlainText().isEmpty());
   EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -239,8 +239,8 @@ TEST_F(TripStatisticsTest, EveryShowingWritesEveryEditAnew) {
 
 TEST_F(TripStatisticsTest, CloseButtonClosesTheWindow) {
   bool visibleAfterClick = true;
-  h.ui.onShowModal = [&](QWidget*) {
-    ui.bbOK->click();
+  ui.onShowModal = [&](QWidget*) {
+    controls.bbOK->click();
     visibleAfterClick = form.isVisible();
   };
   Show();
@@ -252,16 +252,16 @@ TEST_F(TripStatisticsTest, EachFormatSetsItsOwnFilterAndExtension) {
   Save(1, std::nullopt);
   Save(0, std::nullopt);
   Save(1, std::nullopt);
-  ASSERT_EQ(h.ui.fileDialogs.size(), 3u);
+  ASSERT_EQ(ui.fileDialogs.size(), 3u);
   const std::pair<const char*, const char*> expected[] = {
       {"Daten (*.csv)|*.csv", "csv"}, {"Daten (*.txt)|*.txt", "txt"}, {"Daten (*.csv)|*.csv", "csv"}};
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_TRUE(h.ui.fileDialogs[i].save);
-    EXPECT_EQ(h.ui.fileDialogs[i].options.filter, expected[i].first) << i;
-    EXPECT_EQ(h.ui.fileDialogs[i].options.defaultExt, expected[i].second) << i;
-    EXPECT_FALSE(h.ui.fileDialogs[i].options.overwritePrompt) << "an existing file is overwritten";
+    EXPECT_TRUE(ui.fileDialogs[i].save);
+    EXPECT_EQ(ui.fileDialogs[i].options.filter, expected[i].first) << i;
+    EXPECT_EQ(ui.fileDialogs[i].options.defaultExt, expected[i].second) << i;
+    EXPECT_FALSE(ui.fileDialogs[i].options.overwritePrompt) << "an existing file is overwritten";
   }
-  EXPECT_TRUE(ui.Memo1->toPlainText().isEmpty()) << "a cancelled dialog saves and says nothing";
+  EXPECT_TRUE(controls.Memo1->toPlainText().isEmpty()) << "a cancelled dialog saves and says nothing";
 }
 
 TEST_F(TripStatisticsTest, AsciiHasEighteenLinesOfEditTextsInWindowOrder) {
@@ -290,13 +290,13 @@ TEST_F(TripStatisticsTest, CsvHasElevenLinesAndOverwritesWithoutAsking) {
             "Statistik R\r\nZeit;Strecke;Verbrauch;Durchschnitt;Max\r\n0:0h;0km;--.-;--.-;0kmh\r\n"
             "Statistik S\r\nZeit;Strecke;Verbrauch;Durchschnitt;Max\r\n0:0h;0km;--.-;--.-;0kmh\r\n"
             "Statistik T\r\nZeit;Strecke;Verbrauch;Durchschnitt;Max\r\n0:0h;0km;--.-;--.-;0kmh\r\n");
-  EXPECT_TRUE(h.ui.messageBoxes.empty());
+  EXPECT_TRUE(ui.messageBoxes.empty());
 }
 
 // The figures of one possible unit counting in kilometres with consumption in L/100 km, read through the
 // main window's statistics button and saved as CSV with time mode "Gesamtzeit" everywhere.
 TEST_F(TripStatisticsTest, CsvOfAUnitReadThroughTheMainWindow) {
-  auto& m = h.unit.memory;
+  auto& m = unit.memory;
   std::span<std::uint8_t> memory(m.data(), m.size());
   WriteU32BE(memory, 63, 123456);                                          // odometer
   WriteU32BE(memory, 1, 123431);                                           // day reset
@@ -311,10 +311,10 @@ TEST_F(TripStatisticsTest, CsvOfAUnitReadThroughTheMainWindow) {
   m[156] = 0x00;
   SetTimeModes(0);
   const std::string path = Path("statistik.csv");
-  h.ui.onShowModal = [&](QWidget*) { Save(1, path); };
+  ui.onShowModal = [&](QWidget*) { Save(1, path); };
 
   main.bbReadMore->click();
-  ASSERT_THAT(h.ui.modalWindows, ElementsAre(&form));
+  ASSERT_THAT(ui.modalWindows, ElementsAre(&form));
   EXPECT_EQ(ReadFile(path),
             "Gesamtstrecke;Tagesstrecke;Starter\r\n"
             "123456km;25km;1503\r\n"
@@ -332,7 +332,7 @@ TEST_F(TripStatisticsTest, CsvOfAUnitReadThroughTheMainWindow) {
 TEST_F(TripStatisticsTest, EverySaveAddsTwoMemoLines) {
   Save(1, Path("a.csv"));
   Save(0, Path("b.txt"));
-  EXPECT_THAT(testing::MemoLines(*ui.Memo1),
+  EXPECT_THAT(testing::MemoLines(*controls.Memo1),
               ElementsAre("Daten gespeichert!", Path("a.csv"), "Daten gespeichert!", Path("b.txt")));
 }
 
@@ -340,11 +340,11 @@ TEST_F(TripStatisticsTest, AFileThatCannotBeWrittenIsReportedInTheMemo) {
   const std::string missingFolder = Path("fehlt/daten.csv");
   Save(1, missingFolder);
   Save(0, dir.path().toStdString());  // a folder cannot be opened as a file
-  EXPECT_THAT(testing::MemoLines(*ui.Memo1),
+  EXPECT_THAT(testing::MemoLines(*controls.Memo1),
               ElementsAre("Fehler: Datei konnte nicht gespeichert werden!", missingFolder,
                           "Fehler: Datei konnte nicht gespeichert werden!", dir.path().toStdString()));
-  EXPECT_EQ(h.ui.beeps, 0);
-  EXPECT_TRUE(h.ui.messageBoxes.empty());
+  EXPECT_EQ(ui.beeps, 0);
+  EXPECT_TRUE(ui.messageBoxes.empty());
 }
 
 }  // namespace
