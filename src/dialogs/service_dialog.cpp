@@ -5,7 +5,7 @@
 #include <QShowEvent>
 #include <limits>
 
-#include "dialogs/window_placement.h"
+#include "platform/window_placement.h"
 #include "link/unit_data_area.h"
 #include "main/main_window.h"
 #include "platform/text_format.h"

@@ -5,7 +5,7 @@
 #include <QShowEvent>
 #include <array>
 
-#include "dialogs/window_placement.h"
+#include "platform/window_placement.h"
 #include "link/unit_data_area.h"
 #include "main/main_window.h"
 #include "platform/ansi_text_file.h"

@@ -8,6 +8,7 @@
 
 #include "platform/build_constants.h"
 #include "platform/translation.h"
+#include "platform/window_placement.h"
 #include "ui_main_window.h"
 
 namespace orvel {
@@ -36,6 +37,9 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   UseLanguage(BuildLanguage);
   ui->setupUi(this);
   setFixedSize(size());
+  // Fixed border: system menu, minimise and close, nothing to resize or maximise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   ConnectMappingHandlers();
   ConnectDisplayHandlers();
   ConnectLinkHandlers();
@@ -73,6 +77,7 @@ void TForm1::showEvent(QShowEvent* event) {
   // The window is shown once; later show events (restoring from the task bar) run nothing.
   if (!event->spontaneous() && !shown_) {
     shown_ = true;
+    CenterOnScreen(this);
     FormShow(this);
   }
 }
