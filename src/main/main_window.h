@@ -102,7 +102,6 @@ class TForm1 : public QWidget, public LinkHost {
   void ConnectLinkHandlers();
   void ConnectTransferHandlers();
   void ConnectPersistenceHandlers();
-  void ShowDataWindow(QWidget* window);
 
   AppContext& app_;
   bool shown_ = false;

@@ -55,14 +55,6 @@ void TForm1::ConnectTransferHandlers() {
   connect(ui->bbService, &QPushButton::clicked, this, [this] { bbServiceClick(ui->bbService); });
 }
 
-// Shows one of the windows that work on the block just read. A disabled window disables the windows it
-// owns, so the main window is enabled first; the modal show keeps it from taking input all the same.
-void TForm1::ShowDataWindow(QWidget* window) {
-  if (!window) return;
-  setEnabled(true);
-  app_.ui.ShowModal(window);
-}
-
 void TForm1::bbReadBCClick(QObject* /*Sender*/) {
   BusyButton busy(this, ui->bbReadBC, _("Lese..."));
   const int offset = SettingsAreaOffset(*ui->rgBC);
@@ -125,14 +117,14 @@ void TForm1::bbReadMoreClick(QObject* /*Sender*/) {
   link.SendRefreshCommand();
   if (link.ReadBlock(0, UnitDataArea::kStatisticsLast) != 1) return;
   busy.Restore();
-  ShowDataWindow(app_.Form3);
+  app_.ui.ShowModal(app_.Form3);
 }
 
 void TForm1::bbServiceClick(QObject* /*Sender*/) {
   setEnabled(false);
   UnitExchanges link = Exchanges();
   link.SendRefreshCommand();
-  if (link.ReadBlock(0, UnitDataArea::kServiceLast) == 1) ShowDataWindow(app_.Form8);
+  if (link.ReadBlock(0, UnitDataArea::kServiceLast) == 1) app_.ui.ShowModal(app_.Form8);
   setEnabled(true);
 }
 

@@ -17,19 +17,21 @@ namespace orvel {
 
 struct ProgramWindows::Owned {
   // Members are constructed in declaration order and destroyed in reverse: this is the creation order.
+  // The other windows have no parent: disabling the main window during an exchange must not disable
+  // the window it then shows modally.
   explicit Owned(AppContext& app)
       : Form1(app),
-        Form2(app, &Form1),
-        Form3(app, &Form1),
-        FormMain(app, &Form1),
-        Form4(app, &Form1),
-        Form5(app, &Form1),
-        Form6(app, &Form1),
-        Form7(app, &Form1),
-        Form8(app, &Form1),
-        Form9(app, &Form1),
-        Form10(app, &Form1),
-        Form11(app, &Form1) {}
+        Form2(app),
+        Form3(app),
+        FormMain(app),
+        Form4(app),
+        Form5(app),
+        Form6(app),
+        Form7(app),
+        Form8(app),
+        Form9(app),
+        Form10(app),
+        Form11(app) {}
 
   TForm1 Form1;
   TForm2 Form2;
