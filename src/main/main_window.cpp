@@ -45,6 +45,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   ConnectLinkHandlers();
   ConnectTransferHandlers();
   ConnectPersistenceHandlers();
+  ConnectWindowButtons();
 }
 
 void TForm1::FormShow(QObject* /*Sender*/) {

@@ -72,6 +72,14 @@ class TForm1 : public QWidget, public LinkHost {
   void bbReadMoreClick(QObject* Sender);
   void bbServiceClick(QObject* Sender);
 
+  // Buttons that open the option and data windows.
+  void bbSpezialClick(QObject* Sender);
+  void bbSetClkClick(QObject* Sender);
+  void bbBMsetupClick(QObject* Sender);
+  void bbOBDClick(QObject* Sender);
+  void bbLoggerClick(QObject* Sender);
+  void bbSteigungClick(QObject* Sender);
+
   // Settings persistence.
   void LoadRegistrySettings();
   void SaveRegistrySettings();
@@ -102,6 +110,7 @@ class TForm1 : public QWidget, public LinkHost {
   void ConnectLinkHandlers();
   void ConnectTransferHandlers();
   void ConnectPersistenceHandlers();
+  void ConnectWindowButtons();
 
   AppContext& app_;
   bool shown_ = false;
