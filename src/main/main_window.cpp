@@ -46,6 +46,8 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   ConnectTransferHandlers();
   ConnectPersistenceHandlers();
   ConnectWindowButtons();
+  ConnectUpdateHandlers();
+  ConnectRemoteKeyHandlers();
 }
 
 void TForm1::FormShow(QObject* /*Sender*/) {

@@ -80,6 +80,17 @@ class TForm1 : public QWidget, public LinkHost {
   void bbLoggerClick(QObject* Sender);
   void bbSteigungClick(QObject* Sender);
 
+  // Firmware update.
+  void bbUpdateClick(QObject* Sender);
+
+  // Remote keys.
+  void cbEnableClick(QObject* Sender);
+  void bbTastLMouseDown(QObject* Sender);
+  void bbTastLMouseUp(QObject* Sender);
+  void bbTastRMouseDown(QObject* Sender);
+  void bbTastRMouseUp(QObject* Sender);
+  void bbMenueClick(QObject* Sender);
+
   // Settings persistence.
   void LoadRegistrySettings();
   void SaveRegistrySettings();
@@ -111,6 +122,8 @@ class TForm1 : public QWidget, public LinkHost {
   void ConnectTransferHandlers();
   void ConnectPersistenceHandlers();
   void ConnectWindowButtons();
+  void ConnectUpdateHandlers();
+  void ConnectRemoteKeyHandlers();
 
   AppContext& app_;
   bool shown_ = false;
