@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools
   libserialport-dev libftdi1-dev
-  gettext
+  gettext python3
   libgtest-dev libgmock-dev
   fonts-dejavu-core
 )

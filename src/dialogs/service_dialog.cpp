@@ -5,11 +5,11 @@
 #include <QShowEvent>
 #include <limits>
 
-#include "platform/window_placement.h"
 #include "link/unit_data_area.h"
 #include "main/main_window.h"
 #include "platform/text_format.h"
 #include "platform/translation.h"
+#include "platform/window_placement.h"
 #include "ui_service_dialog.h"
 
 namespace orvel {
@@ -21,7 +21,7 @@ constexpr int kSettleMs = 350;
 constexpr int kClosingPauseMs = 300;
 
 // Shown when an edit holds no number that fits its field; %s names the field.
-constexpr const char* kNumberRefusedText = "ACHTUNG:\n%s: Bitte eine ganze Zahl von 0 bis %lu eingeben!";
+constexpr const char* kNumberRefusedText = N_("ACHTUNG:\n%s: Bitte eine ganze Zahl von 0 bis %lu eingeben!");
 
 // Digits only, without sign or blanks; leading zeros are harmless.
 std::optional<std::uint32_t> ParseDecimal(const QString& text, std::uint32_t maximum) {

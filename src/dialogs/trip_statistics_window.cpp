@@ -5,11 +5,11 @@
 #include <QShowEvent>
 #include <array>
 
-#include "platform/window_placement.h"
 #include "link/unit_data_area.h"
 #include "main/main_window.h"
 #include "platform/ansi_text_file.h"
 #include "platform/translation.h"
+#include "platform/window_placement.h"
 #include "ui_main_window.h"
 #include "ui_trip_statistics_window.h"
 
@@ -18,10 +18,10 @@ namespace orvel {
 namespace {
 
 // Told in the memo when a save could not be written, followed by the file name.
-constexpr const char* kSaveFailedText = "Fehler: Datei konnte nicht gespeichert werden!";
+constexpr const char* kSaveFailedText = N_("Fehler: Datei konnte nicht gespeichert werden!");
 
 // The save dialog's two filters; the CSV one is not translated.
-constexpr const char* kTextFilter = "Daten (*.txt)|*.txt";
+constexpr const char* kTextFilter = N_("Daten (*.txt)|*.txt");
 constexpr const char* kCsvFilter = "Daten (*.csv)|*.csv";
 
 // Time modes of the main window's lists: below this index the time is shown with "h", from it on with
@@ -163,7 +163,7 @@ void TForm3::FormShow(QObject* /*Sender*/) {
 std::vector<std::string> TForm3::CsvLines() const {
   std::vector<std::string> lines{_("Gesamtstrecke;Tagesstrecke;Starter"),
                                  Joined({ui->edGesamtKm, ui->edTagesKm, ui->edStarter})};
-  const std::array<const char*, 3> headings{"Statistik R", "Statistik S", "Statistik T"};
+  const std::array<const char*, 3> headings{N_("Statistik R"), N_("Statistik S"), N_("Statistik T")};
   const std::array<TripEdits, 3> edits = EditsOf(*ui);
   for (std::size_t i = 0; i < edits.size(); ++i) {
     const TripEdits& e = edits[i];

@@ -12,26 +12,27 @@ namespace {
 // The period a double click switches an idle scan on with.
 constexpr int kDefaultPeriod = 35;
 
+// Translated when the list is built.
 constexpr std::array<const char*, 13> kIceCelsius = {
-    "0°C blinkend", "0°C nicht blinkend", "1°C blinkend", "1°C nicht blinkend",
-    "2°C blinkend", "2°C nicht blinkend", "3°C blinkend", "3°C nicht blinkend",
-    "4°C blinkend", "4°C nicht blinkend", "5°C blinkend", "5°C nicht blinkend",
-    "Aus",
+    N_("0°C blinkend"), N_("0°C nicht blinkend"), N_("1°C blinkend"), N_("1°C nicht blinkend"),
+    N_("2°C blinkend"), N_("2°C nicht blinkend"), N_("3°C blinkend"), N_("3°C nicht blinkend"),
+    N_("4°C blinkend"), N_("4°C nicht blinkend"), N_("5°C blinkend"), N_("5°C nicht blinkend"),
+    N_("Aus"),
 };
 constexpr std::array<const char*, 13> kIceFahrenheit = {
-    "32°F blinkend",
-    "32°F nicht blinkend",
-    "33.8°F blinkend",
-    "33.8°F nicht blinkend",
-    "35.6°F blinkend",
-    "35.6°F nicht blinkend",
-    "37.4°F blinkend",
-    "37.4°F nicht blinkend",
-    "39.2°F blinkend",
-    "39.2°F nicht blinkend",
-    "41°F blinkend",
-    "41°F nicht blinkend",
-    "Aus",
+    N_("32°F blinkend"),
+    N_("32°F nicht blinkend"),
+    N_("33.8°F blinkend"),
+    N_("33.8°F nicht blinkend"),
+    N_("35.6°F blinkend"),
+    N_("35.6°F nicht blinkend"),
+    N_("37.4°F blinkend"),
+    N_("37.4°F nicht blinkend"),
+    N_("39.2°F blinkend"),
+    N_("39.2°F nicht blinkend"),
+    N_("41°F blinkend"),
+    N_("41°F nicht blinkend"),
+    N_("Aus"),
 };
 
 }  // namespace

@@ -13,10 +13,8 @@ inline constexpr bool kUsbBuild = true;
 inline constexpr bool kUsbBuild = false;
 #endif
 
-#ifndef ORVEL_BUILD_LANGUAGE
-#define ORVEL_BUILD_LANGUAGE "de"
-#endif
-// Language of this build; the German build carries no catalogue.
-inline constexpr const char* BuildLanguage = ORVEL_BUILD_LANGUAGE;
+// Language of this build; the German build carries no catalogue. Defined in build_language.cpp, which each
+// language build compiles with its own ORVEL_BUILD_LANGUAGE, so the windows' code is compiled once.
+extern const char* const BuildLanguage;
 
 }  // namespace orvel

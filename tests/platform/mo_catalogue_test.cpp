@@ -1,0 +1,145 @@
+#include "platform/mo_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace orvel {
+namespace {
+
+std::string ReadCatalogue(const std::string& name) {
+  std::ifstream file(std::string(ORVEL_TEST_CATALOGUES) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(file) << name;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class MoCatalogueLayouts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MoCatalogueLayouts, ReadsWhatMsgfmtWrote) {
+  std::string error;
+  const auto catalogue = MoCatalogue::Parse(ReadCatalogue(GetParam()), &error);
+  ASSERT_TRUE(catalogue) << error;
+
+  const struct {
+    const char* msgid;
+    const char* translation;  // nullptr: none
+  } cases[] = {
+      {"Uhr stellen", "Set clock"},
+      {"Übertrage zum BC", "Send to BC"},
+      {"%d Ports gefunden:", "%d ports found:"},
+      {"ACHTUNG:\nSollen alle Einstellungen zum BC übertragen werden?\n",
+       "WARNING:\nSend all settings to the BC?\n"},
+      {"Datei", "file"},  // the first form of a plural entry
+      {"Aus", nullptr},   // only with a context
+      {"Noch nicht übersetzt", nullptr},
+      {"", nullptr},  // the header is no translation
+      {"Uhr", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string* found = catalogue->Find(c.msgid);
+    if (c.translation) {
+      ASSERT_NE(found, nullptr) << c.msgid;
+      EXPECT_EQ(*found, c.translation);
+    } else {
+      EXPECT_EQ(found, nullptr) << c.msgid;
+    }
+  }
+  EXPECT_TRUE(catalogue->rejected().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrdersAndHashTable, MoCatalogueLayouts,
+                         ::testing::Values("sample.mo", "sample_be.mo", "sample_nohash.mo"));
+
+TEST(MoCatalogue, UsesOnlyTranslationsWithTheConversionsOfTheirMsgid) {
+  const auto catalogue = MoCatalogue::Parse(ReadCatalogue("conversions.mo"));
+  ASSERT_TRUE(catalogue);
+  const struct {
+    const char* msgid;
+    bool used;
+  } cases[] = {
+      {"%d. port-ID: %lu", true},
+      {"In %s gespeichert", true},
+      {"%s von %d", true},     // reordered by position
+      {"Wert %5.1f", true},    // flags, width and precision are free
+      {"%x hex", true},        // signed and unsigned of one size
+      {"100%% fertig", true},  // %% takes no argument
+      {"Verbr.%", true},       // a lone % neither
+      {"%d Ports gefunden:", false},
+      {"%d. port: COM%lu", false},  // length modifier dropped
+      {"BC Version -->V%d.%d%d", false},
+      {"%s und %d", false},   // positional and sequential mixed
+      {"%s oder %d", false},  // a position left out
+      {"Wert %f", false},
+      {"%*d Zeichen", false},  // the width argument dropped
+      {"Fortschritt 50%%", false},
+      {"Nur Text", false},
+      {"Ohne Format", false},  // %n writes through an argument
+      {"%c Taste", false},
+  };
+  std::size_t rejected = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(catalogue->Find(c.msgid) != nullptr, c.used) << c.msgid;
+    if (!c.used) {
+      ++rejected;
+      EXPECT_NE(std::find(catalogue->rejected().begin(), catalogue->rejected().end(), c.msgid),
+                catalogue->rejected().end())
+          << c.msgid;
+    }
+  }
+  EXPECT_EQ(catalogue->rejected().size(), rejected);
+}
+
+TEST(MoCatalogue, RefusesACatalogueInAnotherCharacterSet) {
+  std::string error;
+  EXPECT_FALSE(MoCatalogue::Parse(ReadCatalogue("latin1.mo"), &error));
+  EXPECT_EQ(error, "the catalogue is not encoded in UTF-8");
+}
+
+// Little-endian words, as msgfmt writes them on this machine.
+std::uint32_t GetWord(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+  return value;
+}
+
+void PutWord(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+TEST(MoCatalogue, RefusesDamagedFilesWithoutReadingPastThem) {
+  const std::string good = ReadCatalogue("sample_nohash.mo");
+  ASSERT_TRUE(MoCatalogue::Parse(good));
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"empty", [](std::string& b) { b.clear(); }},
+      {"header cut", [](std::string& b) { b.resize(27); }},
+      {"strings cut", [](std::string& b) { b.resize(b.size() - 10); }},
+      {"tables cut", [](std::string& b) { b.resize(40); }},
+      {"magic", [](std::string& b) { b[0] = 'x'; }},
+      {"revision 2", [](std::string& b) { PutWord(b, 4, 0x00020000); }},
+      {"count", [](std::string& b) { PutWord(b, 8, 0xFFFFFFFF); }},
+      {"original table", [](std::string& b) { PutWord(b, 12, 0xFFFFFFF0); }},
+      {"translation table", [](std::string& b) { PutWord(b, 16, static_cast<std::uint32_t>(b.size())); }},
+      {"msgid length", [](std::string& b) { PutWord(b, GetWord(b, 12) + 8, 0xFFFFFFFF); }},
+      {"msgid offset",
+       [](std::string& b) { PutWord(b, GetWord(b, 12) + 12, static_cast<std::uint32_t>(b.size())); }},
+      {"msgstr offset", [](std::string& b) { PutWord(b, GetWord(b, 16) + 12, 0xFFFFFFF0); }},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = good;
+    c.damage(bytes);
+    std::string error;
+    EXPECT_FALSE(MoCatalogue::Parse(bytes, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace orvel
