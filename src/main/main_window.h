@@ -124,6 +124,9 @@ class TForm1 : public QWidget, public LinkHost {
   void ConnectWindowButtons();
   void ConnectUpdateHandlers();
   void ConnectRemoteKeyHandlers();
+  void ShowRemoteKeyButtons(bool visible);
+  // One key command of the remote-key mode, logged with logText (translated).
+  void SendKeyCommand(std::uint8_t command, const char* logText);
 
   AppContext& app_;
   bool shown_ = false;
