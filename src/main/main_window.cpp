@@ -93,6 +93,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::AddLogLine(const std::string& line) { ui->Memo1->appendPlainText(QString::fromStdString(line)); }
 
+void TForm1::ClearLog() { ui->Memo1->clear(); }
+
 void TForm1::Beep() { app_.ui.Beep(); }
 
 void TForm1::SetPortBoxColor(ColorRef color) {

@@ -99,6 +99,7 @@ class TForm1 : public QWidget, public LinkHost {
 
   // LinkHost
   void AddLogLine(const std::string& line) override;
+  void ClearLog() override;
   void Beep() override;
   void SetPortBoxColor(ColorRef color) override;
   void SetProgressColor(ColorRef color) override;
