@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QSignalBlocker>
+
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -348,7 +350,11 @@ class RefusedFile : public FirmwareUpdateTest, public ::testing::WithParamInterf
 TEST_P(RefusedFile, BeforeAnythingIsSent) {
   const BadFileCase& c = GetParam();
   controls.chkUseClock->setChecked(true);
-  controls.cbEnable->setChecked(true);
+  {
+    // Remote-key mode shown as on without its own link traffic, which this test does not watch.
+    const QSignalBlocker quiet(controls.cbEnable);
+    controls.cbEnable->setChecked(true);
+  }
   Choose(c.file(*this));
   Run();
   EXPECT_THAT(Memo(), ElementsAre(c.line));
