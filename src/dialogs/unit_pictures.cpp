@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 namespace orvel {
 
@@ -80,7 +81,8 @@ QPixmap DrawPeakNumberPicture(QSize size) {
   QPainter p(&picture);
   p.setPen(kPixel);
   QFont font = p.font();
-  font.setPixelSize(size.height() / 3);
+  // Four digits must fit the width.
+  font.setPixelSize(std::min(size.height() / 3, size.width() / 4));
   font.setBold(true);
   p.setFont(font);
   p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("6800"));
