@@ -1,19 +1,29 @@
 #include <QApplication>
+#include <clocale>
 #include <exception>
 
-#include "link/libserialport_lister.h"
-#include "link/serial_transport.h"
 #include "main/main_window.h"
 #include "main/program.h"
 #include "platform/clock.h"
 #include "platform/qt_ui_services.h"
+#ifdef ORVEL_USB_BUILD
+#include "usb/libftdi_d2xx.h"
+#include "usb/usb_transport.h"
+#else
+#include "link/libserialport_lister.h"
+#include "link/serial_transport.h"
+#endif
 
 namespace {
 
 // An exception thrown inside an event handler is shown and the message loop goes on.
 class OrvelApplication final : public QApplication {
  public:
-  OrvelApplication(int& argc, char** argv, orvel::UiServices& ui) : QApplication(argc, argv), ui_(ui) {}
+  OrvelApplication(int& argc, char** argv, orvel::UiServices& ui) : QApplication(argc, argv), ui_(ui) {
+    // Qt takes the C library's locale from the environment; printf numbers must keep the point whatever
+    // the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+  }
 
   bool notify(QObject* receiver, QEvent* event) override {
     try {
@@ -36,8 +46,13 @@ int main(int argc, char** argv) {
   try {
     QApplication::setApplicationName(orvel::kApplicationTitle);
     orvel::SystemClock clock;
+#ifdef ORVEL_USB_BUILD
+    orvel::LibFtdiD2xx adapters;
+    orvel::UsbTransport transport(adapters, clock);
+#else
     orvel::LibSerialPortLister lister;
     orvel::SerialTransport transport(clock, orvel::DefaultPortsFolder(), lister);
+#endif
     orvel::AppContext app(transport, clock, ui);
     orvel::ProgramWindows windows(app);
     app.Form1->show();
