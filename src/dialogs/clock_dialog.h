@@ -2,7 +2,10 @@
 
 #include <QDialog>
 
+#include "link/unit_protocol.h"
 #include "main/app_context.h"
+
+class QShowEvent;
 
 namespace Ui {
 class TForm4;
@@ -10,7 +13,8 @@ class TForm4;
 
 namespace orvel {
 
-// Window "Uhr stellen". Created once at start; its behaviour arrives with its own work.
+// Window "Uhr stellen": shows the PC's time, lets the user adjust hours and minutes and sets the unit's
+// clock with one clock frame. No reply is read; the seconds are not sent.
 class TForm4 : public QDialog {
   Q_OBJECT
 
@@ -20,7 +24,20 @@ class TForm4 : public QDialog {
 
   Ui::TForm4* ui;
 
+  void FormCreate(QObject* Sender);
+  void Form4Show(QObject* Sender);
+  void upMinutenClick(QObject* Sender);
+  void bbClkSendClick(QObject* Sender);
+
+  // The dialog builds its frame here, not in the shared CommandFrame.
+  Frame ClockBuffer{};
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void SendClock();
+
   AppContext& app_;
 };
 

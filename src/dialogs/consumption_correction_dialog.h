@@ -3,6 +3,9 @@
 #include <QDialog>
 
 #include "main/app_context.h"
+#include "platform/controls/up_down.h"
+
+class QShowEvent;
 
 namespace Ui {
 class TForm11;
@@ -10,7 +13,9 @@ class TForm11;
 
 namespace orvel {
 
-// Window "Sonderfall Verbrauchskorrektur". Created once at start; its behaviour arrives with its own work.
+// Window "Sonderfall Verbrauchskorrektur": the consumption slope, image byte 44, in hundredths. 100 is
+// normal; any other value has to be switched on with the check box. Restoring 100 writes the image at
+// once, before OK.
 class TForm11 : public QDialog {
   Q_OBJECT
 
@@ -19,6 +24,16 @@ class TForm11 : public QDialog {
   ~TForm11() override;
 
   Ui::TForm11* ui;
+
+  void FormCreate(QObject* Sender);
+  void FormShow(QObject* Sender);
+  void udSteigungVerbrauchClick(QObject* Sender, UpDown::Button Button);
+  void cbSteigungVerbrauchClick(QObject* Sender);
+  void bbOKClick(QObject* Sender);
+  void bbAbbruchClick(QObject* Sender);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   AppContext& app_;

@@ -75,6 +75,7 @@ class LogoLinkHost final : public LinkHost {
   LogoLinkHost(TFormMain& window, AppContext& app) : window_(window), app_(app) {}
 
   void AddLogLine(const std::string& line) override { window_.AddLogLine(line); }
+  void ClearLog() override { window_.ClearLogoMemo(); }
   void Beep() override { app_.ui.Beep(); }
   void SetPortBoxColor(ColorRef color) override {
     if (app_.Form1) app_.Form1->SetPortBoxColor(color);

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
+#include "dialogs/obd_pids.h"
 #include "main/app_context.h"
+
+class QCheckBox;
+class QShowEvent;
 
 namespace Ui {
 class TForm7;
@@ -10,7 +15,9 @@ class TForm7;
 
 namespace orvel {
 
-// Window "OBD Diagnostic". Created once at start; its behaviour arrives with its own work.
+// Window "OBD Diagnostic": whether the OBD page is used (byte 34 bit 6), the PIDs it shows (bytes
+// 83..94) and the fault memory options (byte 97). PIDs for the other kind of engine than the main
+// window's engine type are cleared and greyed at every show.
 class TForm7 : public QDialog {
   Q_OBJECT
 
@@ -20,8 +27,24 @@ class TForm7 : public QDialog {
 
   Ui::TForm7* ui;
 
+  void FormCreate(QObject* Sender);
+  void FormShow(QObject* Sender);
+  void bbOKClick(QObject* Sender);
+  void bbAbbruchClick(QObject* Sender);
+
+  struct PidBox {
+    QCheckBox* box;
+    ObdPidChoice choice;
+  };
+  // Every PID check box with its PID, in ascending order.
+  const std::vector<PidBox>& PidBoxes() const { return pidBoxes_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   AppContext& app_;
+  std::vector<PidBox> pidBoxes_;
 };
 
 }  // namespace orvel

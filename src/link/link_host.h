@@ -19,6 +19,8 @@ class LinkHost {
 
   // Adds one line (already translated and formatted) to the end of the main window's log.
   virtual void AddLogLine(const std::string& line) = 0;
+  // Empties the log.
+  virtual void ClearLog() = 0;
   // The exclamation beep.
   virtual void Beep() = 0;
   // Background colour of the port box: red after a failed open, lime after a good one.

@@ -62,7 +62,4 @@ class SerialTransport final : public Transport {
   SerialDeviceLister& lister_;
 };
 
-// Pause between draining the line and closing it.
-inline constexpr int kCloseSettleMs = 150;
-
 }  // namespace orvel

@@ -38,5 +38,7 @@ class Transport {
 
 // How long a read waits for the bytes it asked for.
 inline constexpr int kLinkReadTimeoutMs = 2500;
+// Pause between draining the line and closing it.
+inline constexpr int kCloseSettleMs = 150;
 
 }  // namespace orvel

@@ -1,18 +1,344 @@
 #include "logger/logger_window.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "logger/log_file.h"
+#include "logger/logger_interval.h"
+#include "main/main_window.h"
+#include "platform/settings_store.h"
+#include "platform/text_format.h"
+#include "platform/translation.h"
+#include "platform/window_placement.h"
 #include "ui_logger_window.h"
 
 namespace orvel {
 
-TForm10::TForm10(AppContext& app, QWidget* parent) : QDialog(parent), ui(new Ui::TForm10), app_(app) {
-  ui->setupUi(this);
-  setFixedSize(size());
+namespace {
+
+// Pauses around the adapter pin.
+constexpr int kPinSettleMs = 350;
+constexpr int kPinReleaseMs = 50;
+
+constexpr int kDisplayOnly = 0;
+constexpr int kAsciiFile = 1;
+constexpr int kCsvFile = 2;
+
+constexpr const char* kDefaultSeparator = ";";
+
+// The record counter right after the first valid record of a run: that record carries the CSV header.
+constexpr std::int32_t kCounterAfterFirstRecord = 2;
+
+const QColor kRunningColor(255, 255, 0);
+
+std::string ValueName(int column) {
+  return "cb" + std::to_string(column);
+}
+
+// The regional long time format without its time zone, which Qt adds to it but a log line does not want.
+QString LongTimeFormat(const QLocale& locale) {
+  const QString format = locale.timeFormat(QLocale::LongFormat);
+  QString out;
+  bool quoted = false;
+  for (const QChar c : format) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && c == QLatin1Char('t')) continue;
+    out += c;
+  }
+  return out.trimmed();
+}
+
+PcClockTexts PcClock(const QDateTime& now) {
+  const QLocale locale;
+  return {locale.toString(now.time(), LongTimeFormat(locale)).toStdString(),
+          locale.toString(now.date(), QLocale::ShortFormat).toStdString()};
+}
+
+}  // namespace
+
+TForm10::TForm10(AppContext& app, QWidget* parent)
+    : QDialog(parent), ui(new Ui::TForm10), Timer1(new QTimer(this)), app_(app) {
   app_.Form10 = this;
+  FormCreate(this);
 }
 
 TForm10::~TForm10() {
   if (app_.Form10 == this) app_.Form10 = nullptr;
   delete ui;
+}
+
+void TForm10::FormCreate(QObject* /*Sender*/) {
+  // setupUi translates the texts through the loaded catalogue.
+  ui->setupUi(this);
+  setFixedSize(size());
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  standardPalette_ = palette();
+  // The values stay readable while the locked options around them are greyed.
+  for (QLabel* label : ValueLabels()) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText, p.color(QPalette::Active, QPalette::WindowText));
+    label->setPalette(p);
+  }
+
+  Timer1->setTimerType(Qt::PreciseTimer);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+  connect(ui->udIntervall, &UpDown::clicked, this,
+          [this](UpDown::Button button) { udIntervallClick(ui->udIntervall, button); });
+  connect(ui->rgDaten, &RadioGroup::clicked, this, [this] { rgDatenClick(ui->rgDaten); });
+  connect(ui->bbFile, &QPushButton::clicked, this, [this] { bbFileClick(ui->bbFile); });
+  connect(ui->bbStop, &QPushButton::clicked, this, [this] { bbStopClick(ui->bbStop); });
+  connect(ui->bbBeenden, &QPushButton::clicked, this, [this] { bbBeendenClick(ui->bbBeenden); });
+}
+
+std::array<QCheckBox*, kLiveColumnCount> TForm10::ValueBoxes() const {
+  return {ui->cb0,  ui->cb1,  ui->cb2,  ui->cb3,  ui->cb4,  ui->cb5,  ui->cb6,
+          ui->cb7,  ui->cb8,  ui->cb9,  ui->cb10, ui->cb11, ui->cb12, ui->cb13,
+          ui->cb14, ui->cb15, ui->cb16, ui->cb17, ui->cb18, ui->cb19, ui->cb20};
+}
+
+std::array<QLabel*, kLiveColumnCount> TForm10::ValueLabels() const {
+  return {ui->lbl0,  ui->lbl1,  ui->lbl2,  ui->lbl3,  ui->lbl4,  ui->lbl5,  ui->lbl6,
+          ui->lbl7,  ui->lbl8,  ui->lbl9,  ui->lbl10, ui->lbl11, ui->lbl12, ui->lbl13,
+          ui->lbl14, ui->lbl15, ui->lbl16, ui->lbl17, ui->lbl18, ui->lbl19, ui->lbl20};
+}
+
+void TForm10::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  CenterOnScreen(this);
+  FormShow(this);
+}
+
+void TForm10::FormShow(QObject* /*Sender*/) {
+  closeStepsDone_ = false;
+  LoadLoggerOptions();
+}
+
+void TForm10::closeEvent(QCloseEvent* event) {
+  FormClose(this);
+  QDialog::closeEvent(event);
+}
+
+void TForm10::reject() {
+  CloseSteps();
+  QDialog::reject();
+}
+
+void TForm10::FormClose(QObject* /*Sender*/) {
+  CloseSteps();
+}
+
+void TForm10::CloseSteps() {
+  if (closeStepsDone_) return;
+  closeStepsDone_ = true;
+  bbStopClick(this);
+  SaveLoggerOptions();
+}
+
+void TForm10::bbBeendenClick(QObject* /*Sender*/) {
+  CloseSteps();
+  close();
+}
+
+void TForm10::LoadLoggerOptions() {
+  SettingsStore store;
+  // A value of another type is reported and passed over; the values after it still load, so that the
+  // save at closing does not replace them with the form's settings.
+  auto usable = [&](const std::string& name, SettingsStore::ReadStatus status) {
+    if (status == SettingsStore::ReadStatus::WrongType) {
+      app_.ui.ShowError(FormatText(
+          _("Der gespeicherte Wert \"%s\" hat nicht den erwarteten Typ und wird übergangen."), name.c_str()));
+    }
+    return status == SettingsStore::ReadStatus::Ok;
+  };
+  auto loadBox = [&](QCheckBox* box, const std::string& name) {
+    const SettingsStore::IntRead value = store.ReadInt(name);
+    // A missing value clears the box; one of another type leaves it as it is.
+    if (usable(name, value.status) || value.status == SettingsStore::ReadStatus::Missing)
+      box->setChecked(value.status == SettingsStore::ReadStatus::Ok && value.value != 0);
+  };
+
+  const auto boxes = ValueBoxes();
+  for (int i = 0; i < kLiveColumnCount; ++i) loadBox(boxes[static_cast<std::size_t>(i)], ValueName(i));
+  loadBox(ui->cbTavro, "cbTavro");
+
+  if (const auto v = store.ReadInt("udIntervall"); usable("udIntervall", v.status))
+    ui->udIntervall->setPosition(v.value);
+  if (const auto v = store.ReadInt("rgDaten"); usable("rgDaten", v.status))
+    ui->rgDaten->setItemIndex(v.value);
+  if (const auto v = store.ReadString("edFile"); usable("edFile", v.status))
+    ui->edFile->setText(QString::fromStdString(v.value));
+  if (const auto v = store.ReadString("edTZ"); usable("edTZ", v.status))
+    ui->edTZ->setText(QString::fromStdString(v.value));
+
+  udIntervallClick(ui->udIntervall, UpDown::Button::Up);
+}
+
+void TForm10::SaveLoggerOptions() {
+  SettingsStore store;
+  const auto boxes = ValueBoxes();
+  for (int i = 0; i < kLiveColumnCount; ++i)
+    store.WriteInt(ValueName(i), boxes[static_cast<std::size_t>(i)]->isChecked() ? 1 : 0);
+  store.WriteInt("cbTavro", ui->cbTavro->isChecked() ? 1 : 0);
+  store.WriteInt("udIntervall", ui->udIntervall->position());
+  store.WriteInt("rgDaten", ui->rgDaten->itemIndex());
+  store.WriteString("edFile", ui->edFile->text().toStdString());
+  store.WriteString("edTZ", ui->edTZ->text().toStdString());
+  if (!store.Sync()) app_.ui.ShowError(_("Die Einstellungen konnten nicht gespeichert werden."));
+}
+
+void TForm10::udIntervallClick(QObject* /*Sender*/, UpDown::Button /*Button*/) {
+  ui->edIntervall->setText(QString::fromStdString(IntervalText(ui->udIntervall->position())));
+}
+
+void TForm10::rgDatenClick(QObject* /*Sender*/) {
+  ui->gbFile->setVisible(ui->rgDaten->itemIndex() != kDisplayOnly);
+}
+
+std::optional<UnitExchanges> TForm10::Link() {
+  if (!app_.Form1) return std::nullopt;
+  return app_.Form1->Exchanges();
+}
+
+void TForm10::ReleasePin(UnitExchanges& link) {
+  link.transport().SetLinkPin(app_.link.LinkHandle, kExchangePinMask, kExchangePinMask);
+  link.clock().Sleep(kPinReleaseMs);
+}
+
+void TForm10::LockOptions(bool locked) {
+  ui->bbFile->setVisible(!locked);
+  ui->gbData->setEnabled(!locked);
+  ui->gbIntervall->setEnabled(!locked);
+  ui->rgDaten->setEnabled(!locked);
+  ui->bbStop->setEnabled(locked);
+  QPalette colours = standardPalette_;
+  if (locked) colours.setColor(QPalette::Window, kRunningColor);
+  setPalette(colours);
+  setAutoFillBackground(locked);
+}
+
+void TForm10::bbFileClick(QObject* /*Sender*/) {
+  LoggerState& state = app_.logger;
+  const int mode = ui->rgDaten->itemIndex();
+  if (mode == kAsciiFile) dlgNameFilter = _("Daten (*.txt)|*.txt");
+  if (mode == kCsvFile) dlgNameFilter = _("Daten (*.csv)|*.csv");
+  dlgNameFileName = "Log" + IntText(state.LogFileNumber);
+  if (ui->edTZ->text().isEmpty()) ui->edTZ->setText(QString::fromLatin1(kDefaultSeparator));
+
+  if (mode != kDisplayOnly) {
+    FileDialogOptions options;
+    options.filter = dlgNameFilter;
+    options.defaultExt = "csv";
+    options.fileName = dlgNameFileName;
+    // Appending is the point: an existing file is welcome and a new one is created.
+    options.fileMustExist = false;
+    options.overwritePrompt = false;
+    const std::optional<std::string> path = app_.ui.OpenFileDialog(options);
+    if (!path || path->empty()) return;
+    ui->edFile->setText(QString::fromStdString(*path));
+  }
+
+  ++state.LogFileNumber;
+  LockOptions(true);
+  state.RecordCounter = 1;
+  const int interval = IntervalMs(ui->udIntervall->position());
+  Timer1->setInterval(interval);
+
+  std::optional<UnitExchanges> link = Link();
+  // Without a link the window stays locked without timer until stopped.
+  if (!link || !link->OpenForExchange()) return;
+  if (interval >= kHeldLinkLimitMs) {
+    state.LinkHeld = false;
+  } else if (!state.LinkHeld) {
+    link->BeginExchange(kPinSettleMs);
+    state.LinkHeld = true;
+  }
+
+  const auto boxes = ValueBoxes();
+  const auto labels = ValueLabels();
+  for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->setVisible(boxes[i]->isChecked());
+
+  Timer1->start();
+  Timer1Timer(Timer1);
+}
+
+void TForm10::bbStopClick(QObject* /*Sender*/) {
+  Timer1->stop();
+  LoggerState& state = app_.logger;
+  if (state.LinkHeld) {
+    state.LinkHeld = false;
+    std::optional<UnitExchanges> link = Link();
+    if (link && link->OpenForExchange()) ReleasePin(*link);
+  }
+  LockOptions(false);
+}
+
+void TForm10::Timer1Timer(QObject* /*Sender*/) {
+  if (tickRunning_) return;
+  tickRunning_ = true;
+  PollOnce();
+  tickRunning_ = false;
+}
+
+void TForm10::PollOnce() {
+  std::optional<UnitExchanges> link = Link();
+  // Without a link the timer goes on; the next tick tries to open it again.
+  if (!link || !link->OpenForExchange()) return;
+  LoggerState& state = app_.logger;
+  if (!state.LinkHeld) link->BeginExchange(kPinSettleMs);
+
+  link->SendCommandFrame(SimpleCommand(CmdGetLiveRecord));
+  const int received =
+      link->transport().LinkRead(app_.link.LinkHandle, state.LiveRecord.data(), kLiveRecordSize);
+  // A short, missing or damaged record is dropped without a trace; its number stays free.
+  if (received == kLiveRecordSize && LiveRecordSumOk(state.LiveRecord)) {
+    ShowRecord();
+    WriteRecord();
+  }
+
+  if (!state.LinkHeld) ReleasePin(*link);
+}
+
+void TForm10::ShowRecord() {
+  LoggerState& state = app_.logger;
+  const LiveColumns texts = DecodeLiveRecord(state.LiveRecord, state.RecordCounter,
+                                             PcClock(CurrentDateTime()), ui->cbTavro->isChecked());
+  ++state.RecordCounter;
+  const auto labels = ValueLabels();
+  for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->setText(QString::fromStdString(texts[i]));
+}
+
+void TForm10::WriteRecord() {
+  const int mode = ui->rgDaten->itemIndex();
+  if (mode != kAsciiFile && mode != kCsvFile) return;
+
+  // The labels hold the column texts; the file takes them from there.
+  LiveColumns texts;
+  ColumnChoice chosen{};
+  const auto boxes = ValueBoxes();
+  const auto labels = ValueLabels();
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    texts[i] = labels[i]->text().toStdString();
+    chosen[i] = boxes[i]->isChecked();
+  }
+
+  std::vector<std::string> lines;
+  if (mode == kAsciiFile) {
+    lines = AsciiRecordLines(texts, chosen);
+  } else {
+    const std::string separator = ui->edTZ->text().toStdString();
+    if (app_.logger.RecordCounter == kCounterAfterFirstRecord)
+      lines.push_back(CsvHeaderLine(chosen, separator));
+    lines.push_back(CsvDataLine(texts, chosen, separator));
+  }
+  // A file that cannot be written loses this record silently; the run goes on.
+  AppendLogLines(ui->edFile->text().toStdString(), lines);
 }
 
 }  // namespace orvel

@@ -2,6 +2,7 @@
 
 #include "link/link_state.h"
 #include "link/transport.h"
+#include "logger/logger_state.h"
 #include "main/config_image.h"
 #include "platform/clock.h"
 #include "platform/user_interface.h"
@@ -34,6 +35,7 @@ struct AppContext {
 
   LinkState link;
   ConfigImageBytes ConfigImage{};
+  LoggerState logger;
 
   TForm1* Form1 = nullptr;
   TForm2* Form2 = nullptr;

@@ -1,12 +1,17 @@
 #include <QApplication>
 #include <exception>
 
-#include "link/libserialport_lister.h"
-#include "link/serial_transport.h"
 #include "main/main_window.h"
 #include "main/program.h"
 #include "platform/clock.h"
 #include "platform/qt_ui_services.h"
+#ifdef ORVEL_USB_BUILD
+#include "usb/libftdi_d2xx.h"
+#include "usb/usb_transport.h"
+#else
+#include "link/libserialport_lister.h"
+#include "link/serial_transport.h"
+#endif
 
 namespace {
 
@@ -36,8 +41,13 @@ int main(int argc, char** argv) {
   try {
     QApplication::setApplicationName(orvel::kApplicationTitle);
     orvel::SystemClock clock;
+#ifdef ORVEL_USB_BUILD
+    orvel::LibFtdiD2xx adapters;
+    orvel::UsbTransport transport(adapters, clock);
+#else
     orvel::LibSerialPortLister lister;
     orvel::SerialTransport transport(clock, orvel::DefaultPortsFolder(), lister);
+#endif
     orvel::AppContext app(transport, clock, ui);
     orvel::ProgramWindows windows(app);
     app.Form1->show();

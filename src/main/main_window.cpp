@@ -65,8 +65,9 @@ void TForm1::FormClose(QObject* /*Sender*/) {
   ControlsToImage();
   SaveRegistrySettings();
   if (ui->cbEnable->isVisibleTo(this)) {
+    // Clearing a ticked box runs the handler already; the call then releases the pin once more.
     ui->cbEnable->setChecked(false);
-    // cbEnableClick arrives with the remote keys; until then the box has no handler to run.
+    cbEnableClick(ui->cbEnable);
   }
   if (app_.link.LinkHandle != InvalidLinkHandle) {
     MemoLine("beende Port...");
@@ -92,6 +93,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::AddLogLine(const std::string& line) { ui->Memo1->appendPlainText(QString::fromStdString(line)); }
 
+void TForm1::ClearLog() { ui->Memo1->clear(); }
+
 void TForm1::Beep() { app_.ui.Beep(); }
 
 void TForm1::SetPortBoxColor(ColorRef color) {
@@ -114,9 +117,7 @@ void TForm1::ProgressToMinimum() { ui->pbAktiv->setValue(ui->pbAktiv->minimum())
 
 void TForm1::DisableRemoteKeys() {
   ui->cbEnable->setChecked(false);
-  ui->bbTastL->hide();
-  ui->bbTastR->hide();
-  ui->bbMenue->hide();
+  ShowRemoteKeyButtons(false);
 }
 
 void TForm1::ProcessMessages() { app_.ui.ProcessMessages(); }

@@ -99,6 +99,7 @@ class TForm1 : public QWidget, public LinkHost {
 
   // LinkHost
   void AddLogLine(const std::string& line) override;
+  void ClearLog() override;
   void Beep() override;
   void SetPortBoxColor(ColorRef color) override;
   void SetProgressColor(ColorRef color) override;
@@ -124,6 +125,9 @@ class TForm1 : public QWidget, public LinkHost {
   void ConnectWindowButtons();
   void ConnectUpdateHandlers();
   void ConnectRemoteKeyHandlers();
+  void ShowRemoteKeyButtons(bool visible);
+  // One key command of the remote-key mode, logged with logText (translated).
+  void SendKeyCommand(std::uint8_t command, const char* logText);
 
   AppContext& app_;
   bool shown_ = false;

@@ -5,6 +5,7 @@
 #include "dialogs/trip_statistics_window.h"
 #include "link/unit_data_area.h"
 #include "main/main_window.h"
+#include "platform/controls/busy_button.h"
 #include "ui_main_window.h"
 
 namespace orvel {
@@ -14,32 +15,6 @@ namespace {
 // Pauses of the settings send.
 constexpr int kSendSettleMs = 350;
 constexpr int kSendClosingPauseMs = 750;
-
-// While a link handler runs, the window is disabled and its button shows what happens; both come back
-// however the handler ends.
-class BusyButton {
- public:
-  BusyButton(QWidget* window, QPushButton* button, const std::string& caption)
-      : window_(window), button_(button), caption_(button->text()) {
-    window_->setEnabled(false);
-    button_->setText(QString::fromStdString(caption));
-    button_->setEnabled(false);
-  }
-  ~BusyButton() {
-    window_->setEnabled(true);
-    Restore();
-    button_->setEnabled(true);
-  }
-  BusyButton(const BusyButton&) = delete;
-  BusyButton& operator=(const BusyButton&) = delete;
-
-  void Restore() { button_->setText(caption_); }
-
- private:
-  QWidget* window_;
-  QPushButton* button_;
-  QString caption_;
-};
 
 // How far the area rgBC selects lies above the current settings area.
 int SettingsAreaOffset(const RadioGroup& area) {

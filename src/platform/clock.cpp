@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <QTime>
 #include <chrono>
 #include <thread>
 
@@ -12,6 +13,11 @@ void SystemClock::Sleep(int ms) {
 std::int64_t SystemClock::NowMs() const {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TimeOfDay SystemClock::LocalTime() const {
+  const QTime now = QTime::currentTime();
+  return TimeOfDay{now.hour(), now.minute(), now.second()};
 }
 
 }  // namespace orvel

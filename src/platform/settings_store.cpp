@@ -39,6 +39,17 @@ void SettingsStore::WriteInt(const std::string& name, std::int32_t value) {
   settings_.setValue(Q(name), static_cast<int>(value));
 }
 
+SettingsStore::StringRead SettingsStore::ReadString(const std::string& name) const {
+  const QVariant value = settings_.value(Q(name));
+  if (!value.isValid()) return {};
+  if (value.typeId() != QMetaType::QString) return {ReadStatus::WrongType, {}};
+  return {ReadStatus::Ok, value.toString().toStdString()};
+}
+
+void SettingsStore::WriteString(const std::string& name, const std::string& value) {
+  settings_.setValue(Q(name), Q(value));
+}
+
 bool SettingsStore::Sync() {
   settings_.sync();
   return settings_.status() == QSettings::NoError;

@@ -144,6 +144,14 @@ class LogoWindowTest : public testing::ProgramFixture {
     for (const auto& f : unit.frames) out.push_back(testing::HexBytes(f.data(), 4));
     return out;
   }
+  // Switches the remote-key mode on, as an adapter that drives its pin allows; that opens the link.
+  QCheckBox* RemoteKeysOn() {
+    transport.pinResult = LinkOk;
+    QCheckBox* enable = app.Form1->ui->cbEnable;
+    enable->setChecked(true);
+    EXPECT_TRUE(app.Form1->ui->bbTastL->isVisibleTo(app.Form1));
+    return enable;
+  }
   std::string UnitLogo() const { return Hex(unit.memory.data() + kLogoFirstAddress, kLogoBytes); }
 };
 
@@ -324,9 +332,6 @@ TEST_F(LogoWindowTest, WholeTransferWritesThePackedLogoIntoTheUnit) {
   Pixels black{{0, 0}, {121, 20}, {60, 10}};
   for (int x = 0; x < kLogoWidth; x += 7) black.insert({x, x % kLogoHeight});
   LoadLogo(black);
-  QCheckBox* enable = app.Form1->ui->cbEnable;
-  enable->setChecked(true);
-  app.Form1->ui->bbTastL->show();
   log.Clear();
   const auto seenBefore = unit.memory;
 
@@ -365,14 +370,23 @@ TEST_F(LogoWindowTest, WholeTransferWritesThePackedLogoIntoTheUnit) {
   EXPECT_EQ(WrittenFrames().back().substr(0, 5), "1F 6D");
   EXPECT_EQ(unit.writesDone, 0);
 
-  EXPECT_FALSE(enable->isChecked()) << "the transfer switches the remote keys off";
-  EXPECT_FALSE(app.Form1->ui->bbTastL->isVisibleTo(app.Form1));
   EXPECT_TRUE(form.isEnabled());
   EXPECT_TRUE(controls.bbOK->isEnabled());
   EXPECT_EQ(controls.bbOK->text(), "Bild übertragen");
   EXPECT_FALSE(controls.pbBalken->isVisibleTo(&form)) << "hidden from the first transfer on";
   EXPECT_EQ(controls.pbBalken->maximum(), kLogoBytes);
   EXPECT_EQ(controls.pbBalken->value(), kLogoBytes - 1);
+}
+
+TEST_F(LogoWindowTest, TheTransferSwitchesTheRemoteKeysOff) {
+  LoadLogo({{0, 0}});
+  QCheckBox* enable = RemoteKeysOn();
+  Transfer();
+  EXPECT_EQ(UnitLogo().substr(0, 8), "00 00 01");
+  EXPECT_FALSE(enable->isChecked());
+  EXPECT_FALSE(app.Form1->ui->bbTastL->isVisibleTo(app.Form1));
+  EXPECT_FALSE(app.Form1->ui->bbTastR->isVisibleTo(app.Form1));
+  EXPECT_FALSE(app.Form1->ui->bbMenue->isVisibleTo(app.Form1));
 }
 
 TEST_F(LogoWindowTest, DuringTheTransferTheWindowIsBusy) {
@@ -416,8 +430,7 @@ TEST_P(LogoMissingAcknowledge, EndsTheTransferWithOneBeep) {
   const AckCase& c = GetParam();
   LoadLogo({{0, 0}, {0, 16}, {66, 9}, {121, 20}});
   unit.faults.noAckFromWrite = c.noAckFrom;
-  QCheckBox* enable = app.Form1->ui->cbEnable;
-  enable->setChecked(true);
+  QCheckBox* enable = RemoteKeysOn();
   log.Clear();
 
   Transfer();
@@ -429,7 +442,7 @@ TEST_P(LogoMissingAcknowledge, EndsTheTransferWithOneBeep) {
                                       "Übertrage das Logo zum BC...", c.failureLine, "Übetragung beendet!"}));
   EXPECT_THAT(log.events, ::testing::IsSupersetOf({"sleep 750", "pin 1/1"}));
   EXPECT_EQ(log.events.back(), "pin 1/1");
-  EXPECT_FALSE(enable->isChecked());
+  EXPECT_FALSE(enable->isChecked()) << "the remote keys are switched off after a failure too";
   EXPECT_FALSE(controls.pbBalken->isVisibleTo(&form));
   EXPECT_TRUE(form.isEnabled());
   EXPECT_TRUE(controls.bbOK->isEnabled());
@@ -464,9 +477,10 @@ TEST_F(LogoWindowTest, TheFailureLineOfANewTransferDoesNotReportAnOldAnswer) {
 
 TEST_F(LogoWindowTest, WithoutALinkNothingIsSent) {
   LoadLogo({{0, 0}});
+  QCheckBox* enable = RemoteKeysOn();
+  // Another port was chosen since, and it cannot be opened.
+  app.link.LinkHandle = InvalidLinkHandle;
   transport.openFails = true;
-  QCheckBox* enable = app.Form1->ui->cbEnable;
-  enable->setChecked(true);
   log.Clear();
 
   Transfer();

@@ -153,19 +153,22 @@ TEST_F(ServiceDialogTest, SendingWritesTheSevenBytesInAddressOrderThenWritesDone
 }
 
 TEST_F(ServiceDialogTest, SendingRunsTheExchangeSequence) {
+  // The remote-key mode is on (an adapter that drives its pin); it opened the link.
+  transport.pinResult = LinkOk;
   QCheckBox* enable = app.Form1->ui->cbEnable;
   QPushButton* keyLeft = app.Form1->ui->bbTastL;
   enable->setChecked(true);
-  keyLeft->show();
+  ASSERT_TRUE(keyLeft->isVisibleTo(app.Form1));
   log.Clear();
   Send("12345", "400", 0);
-  std::vector<std::string> expected{"open 1 9600", "sleep 800", "pin 1/0", "sleep 350"};
+  std::vector<std::string> expected{"pin 1/0", "sleep 350"};
   for (const char* frame : {"18 2D 00 45", "18 2E 00 46", "18 2F 30 77", "18 30 39 81", "18 3D 01 56",
                             "18 3E 90 E6", "18 63 00 7B"}) {
     expected.push_back(std::string("write ") + frame);
     expected.push_back("read 1 -> 1");
   }
-  for (const char* tail : {"write 20 00 07 27", "sleep 300", "pin 1/1"}) expected.push_back(tail);
+  // The last pin call is the mode's own, as the transfer switches it off.
+  for (const char* tail : {"write 20 00 07 27", "sleep 300", "pin 1/1", "pin 1/1"}) expected.push_back(tail);
   std::vector<std::string> seen;
   for (const std::string& e : log.events) {
     if (e.rfind("modal", 0) != 0) seen.push_back(e);

@@ -25,6 +25,8 @@ TEST_F(MainWindowFormTest, EditsBesideTheUpDownsTakeNeitherTypingNorFocus) {
   const auto edits = form1.findChildren<QLineEdit*>(Qt::FindChildrenRecursively);
   ASSERT_GE(edits.size(), 10);
   for (QLineEdit* edit : edits) {
+    // The dialogs this fixture creates as children have rules of their own.
+    if (edit->window() != &form1) continue;
     EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
     EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus) << edit->objectName().toStdString();
   }

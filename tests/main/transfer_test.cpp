@@ -290,8 +290,9 @@ TEST_F(TransferTest, SendWritesEveryByteWithItsAcknowledge) {
 }
 
 TEST_F(TransferTest, SendShowsItsProgressAndEndsWithRemoteKeysOff) {
+  transport.pinResult = LinkOk;
   controls.cbEnable->setChecked(true);
-  controls.bbTastR->show();
+  ASSERT_TRUE(controls.bbTastR->isVisibleTo(&form));
   AnswerSend(IDYES);
   WatchWrites(controls.bbSendBC);
   controls.bbSendBC->click();

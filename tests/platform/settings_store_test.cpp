@@ -99,6 +99,36 @@ TEST_F(SettingsStoreTest, ValuesOfAnotherTypeReadAsWrongType) {
   }
 }
 
+TEST_F(SettingsStoreTest, StringsRoundTripWithTheCharactersTheFileFormatTreatsSpecially) {
+  // Separators, list and comment characters, escapes, umlauts, a path with blanks, and nothing at all.
+  const std::string values[] = {
+      ";", ",", "1,2", "=", "\"", "\\", "@x", "#", " ; ", "\t", "Grüße °C", "/home/a user/Log 1.csv", ""};
+  {
+    SettingsStore store;
+    for (std::size_t i = 0; i < std::size(values); ++i) store.WriteString("s" + std::to_string(i), values[i]);
+    EXPECT_TRUE(store.Sync());
+  }
+  SettingsStore store;
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    const SettingsStore::StringRead read = store.ReadString("s" + std::to_string(i));
+    EXPECT_EQ(read.status, ReadStatus::Ok) << values[i];
+    EXPECT_EQ(read.value, values[i]);
+  }
+  EXPECT_EQ(store.ReadString("absent").status, ReadStatus::Missing);
+}
+
+TEST_F(SettingsStoreTest, StringReadsOfOtherTypes) {
+  PlantRaw("list", QStringList{"a", "b"});
+  PlantRaw("binary", QByteArray("\x01\x02", 2));
+  PlantRaw("number", 5);  // typed as the registry types it
+  SettingsStore store;
+  for (const char* name : {"list", "binary", "number"}) {
+    const SettingsStore::StringRead read = store.ReadString(name);
+    EXPECT_EQ(read.status, ReadStatus::WrongType) << name;
+    EXPECT_EQ(read.value, "") << name;
+  }
+}
+
 TEST_F(SettingsStoreTest, SyncReportsAFolderThatCannotBeCreated) {
   // A file where the organisation folder belongs.
   QFile blocker(home.filePath("vexorium"));

@@ -10,6 +10,19 @@ std::uint8_t Sum(const std::uint8_t* b, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) s = static_cast<std::uint8_t>(s + b[i]);
   return s;
 }
+
+// The page check sum: CRC-8, polynomial 0x07, start 0, no reflection, no final XOR.
+std::uint8_t PageCrc(const std::uint8_t* b, std::size_t n) {
+  unsigned crc = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    crc ^= b[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80U) ? ((crc << 1) ^ 0x07U) & 0xFFU : (crc << 1) & 0xFFU;
+  }
+  return static_cast<std::uint8_t>(crc);
+}
+
+constexpr std::size_t kPageBytes = 128;
+constexpr std::size_t kPageFrameBytes = kPageBytes + 3;
 }  // namespace
 
 SimUnit::SimUnit() {
@@ -18,7 +31,10 @@ SimUnit::SimUnit() {
 
 void SimUnit::Receive(const std::uint8_t* bytes, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
-    if (inBootloader) continue;  // the page protocol is not simulated yet
+    if (inBootloader) {
+      BootloaderReceive(bytes[i]);
+      continue;
+    }
     pending_.push_back(bytes[i]);
     if (pending_.size() == 4) {
       std::array<std::uint8_t, 4> f{pending_[0], pending_[1], pending_[2], pending_[3]};
@@ -87,6 +103,8 @@ void SimUnit::HandleCommand(std::uint8_t code) {
       break;
     case 0x06:
       inBootloader = true;
+      handshakeDone_ = false;
+      page_.clear();
       break;
     case 0x07:
       ++writesDone;
@@ -109,6 +127,44 @@ void SimUnit::HandleCommand(std::uint8_t code) {
     default:  // key commands (0x01..0x04, 0x09) have no reply
       break;
   }
+}
+
+void SimUnit::BootloaderReceive(std::uint8_t byte) {
+  bootloaderInput.push_back(byte);
+  if (!handshakeDone_) {
+    if (byte == 0x80) {
+      handshakeDone_ = true;
+      Reply({0xB8});
+    }
+    return;
+  }
+  page_.push_back(byte);
+  // Page numbers stay far below 0x0249, so 49 02 where a page number would begin can only be the end.
+  if (page_.size() == 2 && page_[0] == 0x49 && page_[1] == 0x02) {
+    page_.clear();
+    inBootloader = false;
+    updateEnded = true;
+    return;
+  }
+  if (page_.size() == kPageFrameBytes) HandlePage();
+}
+
+void SimUnit::HandlePage() {
+  const int number = page_[0] | (page_[1] << 8);
+  const bool crcGood = PageCrc(page_.data(), kPageFrameBytes - 1) == page_.back();
+  const std::vector<std::uint8_t> frame = std::move(page_);
+  page_.clear();
+  if (faults.silentFromPage && number >= *faults.silentFromPage) return;
+  if (!crcGood || faults.refusePage == number) {
+    Reply({kPageRefused});
+    return;
+  }
+  const std::size_t at = static_cast<std::size_t>(number) * kPageBytes;
+  if (firmware.size() < at + kPageBytes) firmware.resize(at + kPageBytes, 0xFF);
+  std::copy(frame.begin() + 2, frame.begin() + 2 + static_cast<std::ptrdiff_t>(kPageBytes),
+            firmware.begin() + static_cast<std::ptrdiff_t>(at));
+  pagesProgrammed.push_back(number);
+  Reply({0x00});
 }
 
 }  // namespace orvel::sim

@@ -14,6 +14,8 @@ namespace orvel::sim {
 class SimUnit {
  public:
   static constexpr int kMemorySize = 2048;
+  // What the bootloader answers to a page it does not program.
+  static constexpr std::uint8_t kPageRefused = 0x15;
 
   SimUnit();
 
@@ -39,7 +41,13 @@ class SimUnit {
   std::vector<std::uint8_t> commands;               // codes of the simple commands, in order
   int writesDone = 0;                               // CmdWritesDone received
   int refreshes = 0;                                // CmdRefreshData received
-  bool inBootloader = false;                        // CmdStartUpdate received
+  bool inBootloader = false;                        // CmdStartUpdate received, end bytes not yet
+
+  // The bootloader: what it received and the image it assembled, page n at n * 128 (gaps 0xFF).
+  std::vector<std::uint8_t> bootloaderInput;  // every byte received while in the bootloader
+  std::vector<std::uint8_t> firmware;
+  std::vector<int> pagesProgrammed;  // numbers of the acknowledged pages, in order
+  bool updateEnded = false;          // the end bytes came; the unit runs its firmware again
 
   // Fault injection.
   struct Faults {
@@ -49,6 +57,8 @@ class SimUnit {
     std::optional<int> noAckFromWrite;      // write frames from this 0-based index on get no acknowledge
     std::optional<int> noAckAtAddress;      // writes to this unit address are neither stored nor acknowledged
     std::optional<std::pair<std::size_t, std::uint8_t>> replyByte;  // replace byte i of every reply
+    std::optional<int> refusePage;      // this page is answered with kPageRefused and not programmed
+    std::optional<int> silentFromPage;  // this page and all later ones get no answer
   } faults;
 
   // Number of write frames received so far.
@@ -58,6 +68,11 @@ class SimUnit {
   void HandleFrame(const std::array<std::uint8_t, 4>& f);
   void HandleCommand(std::uint8_t code);
   void Reply(std::vector<std::uint8_t> bytes);
+  void BootloaderReceive(std::uint8_t byte);
+  void HandlePage();
+
+  bool handshakeDone_ = false;
+  std::vector<std::uint8_t> page_;  // the page frame being received
 
   std::vector<std::uint8_t> pending_;
   std::deque<std::uint8_t> output_;

@@ -17,10 +17,13 @@ class FakeClock final : public Clock {
     if (log_) log_->Add("sleep " + std::to_string(ms));
   }
   std::int64_t NowMs() const override { return now_; }
+  TimeOfDay LocalTime() const override { return localTime; }
   // Time passing without a pause of the program (a read waiting for its time-out).
   void Advance(int ms) { now_ += ms; }
 
   std::vector<int> sleeps;
+  // What the PC's clock says; it does not move with the pauses.
+  TimeOfDay localTime{12, 0, 0};
 
  private:
   EventLog* log_;

@@ -12,4 +12,11 @@ QStringList ProgramFixture::MemoLines() const {
   return text.isEmpty() ? QStringList() : text.split('\n');
 }
 
+void ProgramFixture::WithModal(QWidget* window, const std::function<void()>& act) {
+  ui.onShowModal = [window, &act](QWidget* shown) {
+    if (shown == window) act();
+  };
+  ui.ShowModal(window);
+}
+
 }  // namespace orvel::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "main/app_context.h"
@@ -38,6 +39,8 @@ class ProgramFixture : public ::testing::Test {
   }
 
   TForm1& form1() { return *app.Form1; }
+  // Shows window modally; act does what the user does while it is open (not in windows it opens).
+  void WithModal(QWidget* window, const std::function<void()>& act);
   // The lines of the main window's log.
   QStringList MemoLines() const;
 

@@ -17,6 +17,11 @@ class RecordingHost final : public LinkHost {
     lines.push_back(line);
     Note("log " + line);
   }
+  // lines mirrors the log as it stands; the event log keeps what was cleared.
+  void ClearLog() override {
+    lines.clear();
+    Note("clear log");
+  }
   void Beep() override {
     ++beeps;
     Note("beep");

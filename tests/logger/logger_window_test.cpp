@@ -1,0 +1,640 @@
+#include "logger/logger_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "logger/example_records.h"
+#include "logger/logger_interval.h"
+#include "main/main_window.h"
+#include "platform/settings_store.h"
+#include "support/program_fixture.h"
+#include "support/qt_printers.h"
+#include "support/temp_dir.h"
+#include "support/widget_texts.h"
+#include "ui_logger_window.h"
+
+namespace orvel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+constexpr const char* kPoll = "write 20 00 0B 2B";
+constexpr const char* kFullRead = "read 48 -> 48";
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class LoggerWindowTest : public testing::ProgramFixture {
+ protected:
+  LoggerWindowTest() {
+    // The PC columns follow the regional settings; German ones make the expected files exact.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    unit.liveRecord = testing::ExampleRecord().bytes;
+  }
+  ~LoggerWindowTest() override { QLocale::setDefault(savedLocale_); }
+
+  QLocale savedLocale_;
+  bool started_ = (Start(), true);
+  TForm10& form = *app.Form10;
+  Ui::TForm10& c = *form.ui;
+  LoggerState& state = app.logger;
+  testing::TempDir dir;
+  QDateTime now{QDate(2024, 3, 2), QTime(9, 5, 1)};
+  bool clockSet_ = (
+      form.CurrentDateTime = [this] { return now; }, true);
+
+  std::string Path(const char* name) const { return (dir.path() / name).string(); }
+
+  // Ticks the given columns only.
+  void Choose(std::initializer_list<int> columns) {
+    for (QCheckBox* box : form.ValueBoxes()) box->setChecked(false);
+    for (int i : columns) form.ValueBoxes()[static_cast<std::size_t>(i)]->setChecked(true);
+  }
+  // Clicks "Start Datenlogger" with the file dialog answering answer.
+  void StartWith(const std::optional<std::string>& answer) {
+    ui.openAnswers.push_back(answer);
+    c.bbFile->click();
+  }
+  std::vector<std::string> LabelTexts() const {
+    std::vector<std::string> out;
+    for (QLabel* label : form.ValueLabels()) out.push_back(label->text().toStdString());
+    return out;
+  }
+  // What the fakes saw since the last call.
+  std::vector<std::string> TakeEvents() {
+    std::vector<std::string> out = std::move(log.events);
+    log.Clear();
+    return out;
+  }
+  void ExpectIdle() {
+    EXPECT_FALSE(c.bbFile->isHidden());
+    EXPECT_TRUE(c.gbData->isEnabled());
+    EXPECT_TRUE(c.gbIntervall->isEnabled());
+    EXPECT_TRUE(c.rgDaten->isEnabled());
+    EXPECT_FALSE(c.bbStop->isEnabled());
+    EXPECT_NE(form.palette().color(QPalette::Window), QColor(255, 255, 0));
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_FALSE(state.LinkHeld);
+  }
+  void ExpectLocked() {
+    EXPECT_TRUE(c.bbFile->isHidden());
+    EXPECT_FALSE(c.gbData->isEnabled());
+    EXPECT_FALSE(c.gbIntervall->isEnabled());
+    EXPECT_FALSE(c.rgDaten->isEnabled());
+    EXPECT_TRUE(c.bbStop->isEnabled());
+    EXPECT_TRUE(c.edTZ->isEnabled());
+    EXPECT_TRUE(c.bbBeenden->isEnabled());
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(255, 255, 0));
+  }
+};
+
+TEST_F(LoggerWindowTest, ControlsAndTextsAsCreated) {
+  testing::ExpectTexts(form, {
+                                 {"TForm10", "windowTitle", "Datenlogger"},
+                                 {"gbData", "title", "Aufzeichnungsdaten"},
+                                 {"cb0", "text", "Datensatz #"},
+                                 {"cb1", "text", "PC Zeit"},
+                                 {"cb2", "text", "PC Datum"},
+                                 {"cb3", "text", "BC Zeit"},
+                                 {"cb4", "text", "Geschwindigkeit [kmh]"},
+                                 {"cb5", "text", "Drehzahl [UPM]"},
+                                 {"cb6", "text", "Gesamtkilometer [km]"},
+                                 {"cb7", "text", "PID"},
+                                 {"cb8", "text", "PID Wert"},
+                                 {"cb9", "text", "Tankinhalt [Liter]"},
+                                 {"cb10", "text", "Aktueller Verbrauch [L/100km]"},
+                                 {"cb11", "text", "Verbrauchsmittelwert [L/100km]"},
+                                 {"cb12", "text", "Innentemperatur (nur mit Fühler) [°C]"},
+                                 {"cb13", "text", "Aussentemperatur [°C]"},
+                                 {"cb14", "text", "Motortemperatur [°C]"},
+                                 {"cb15", "text", "Spannung [V]"},
+                                 {"cb16", "text", "Ladedruck [bar]"},
+                                 {"cb17", "text", "Tankrohwert"},
+                                 {"cb18", "text", "Ganganzeige"},
+                                 {"cb19", "text", "Warnungen"},
+                                 {"cb20", "text", "Tempomat"},
+                                 {"cbTavro", "text", "Tavro"},
+                                 {"cbTavro", "toolTip", "Tavro oder original Tempomat"},
+                                 {"gbIntervall", "title", "Intervall"},
+                                 {"rgDaten", "title", "Daten Anzeigen/Speichern als"},
+                                 {"gbFile", "title", "Datei"},
+                                 {"edFile", "text", ""},
+                                 {"edTZ", "text", ";"},
+                                 {"edTZ", "toolTip", "Trennzeichen für CSV-Datensatz"},
+                                 {"bbFile", "text", "Start Datenlogger"},
+                                 {"bbFile", "toolTip", "Datei auswählen und Aufzeichnung starten"},
+                                 {"bbStop", "text", "Stop Datenlogger"},
+                                 {"bbStop", "toolTip", "Aufzeichnung beenden"},
+                                 {"bbBeenden", "text", "Beenden"},
+                                 {"bbBeenden", "toolTip", "Dialog beenden"},
+                             });
+  EXPECT_EQ(c.rgDaten->items(), QStringList({"Nur Anzeigen", "ASCII", "CSV"}));
+  EXPECT_EQ(c.rgDaten->itemIndex(), 1);
+  EXPECT_EQ(c.udIntervall->minimum(), 0);
+  EXPECT_EQ(c.udIntervall->maximum(), 9999);
+  EXPECT_EQ(c.udIntervall->position(), 2);
+  EXPECT_TRUE(c.edIntervall->isReadOnly());
+  EXPECT_TRUE(c.edFile->isReadOnly());
+  EXPECT_TRUE(c.bbBeenden->isDefault());
+  for (QLabel* label : form.ValueLabels()) {
+    EXPECT_EQ(label->text(), "0");
+    EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+  }
+  EXPECT_FALSE(form.Timer1->isActive());
+  EXPECT_EQ(form.dlgNameFilter, "OrvelLogger (*.csv)|*.csv");
+  EXPECT_FALSE(state.LinkHeld);
+  EXPECT_EQ(state.RecordCounter, 0);
+  EXPECT_EQ(state.LogFileNumber, 1);
+}
+
+TEST_F(LoggerWindowTest, FirstShowWithNothingStoredClearsEveryBoxAndKeepsTheFormSettings) {
+  form.show();
+  for (QCheckBox* box : form.ValueBoxes()) EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+  EXPECT_FALSE(c.cbTavro->isChecked());
+  EXPECT_EQ(c.edIntervall->text(), "1s");
+  EXPECT_EQ(c.rgDaten->itemIndex(), 1);
+  EXPECT_EQ(c.edTZ->text(), ";");
+  EXPECT_EQ(c.edFile->text(), "");
+  EXPECT_FALSE(c.gbFile->isHidden());
+  // The main window's port search found a port.
+  EXPECT_TRUE(c.bbFile->isEnabled());
+  ExpectIdle();
+  EXPECT_THAT(ui.errors, IsEmpty());
+}
+
+TEST_F(LoggerWindowTest, OptionsSavedAtClosingComeBackAtTheNextShow) {
+  form.show();
+  Choose({0, 3, 20});
+  c.cbTavro->setChecked(true);
+  c.udIntervall->setPosition(11);
+  c.rgDaten->setItemIndex(2);
+  c.edFile->setText("/data/Fahrt 1.csv");
+  c.edTZ->setText(",");
+  form.close();
+
+  SettingsStore store;
+  for (int i = 0; i < kLiveColumnCount; ++i) {
+    const bool ticked = i == 0 || i == 3 || i == 20;
+    EXPECT_EQ(store.ReadInt("cb" + std::to_string(i)).value, ticked ? 1 : 0) << i;
+  }
+  EXPECT_EQ(store.ReadInt("cbTavro").value, 1);
+  EXPECT_EQ(store.ReadInt("udIntervall").value, 11);
+  EXPECT_EQ(store.ReadInt("rgDaten").value, 2);
+  EXPECT_EQ(store.ReadString("edFile").value, "/data/Fahrt 1.csv");
+  EXPECT_EQ(store.ReadString("edTZ").value, ",");
+
+  Choose({1, 2});
+  c.cbTavro->setChecked(false);
+  c.udIntervall->setPosition(0);
+  c.rgDaten->setItemIndex(0);
+  c.edFile->setText("");
+  c.edTZ->setText("x");
+  form.show();
+  for (int i = 0; i < kLiveColumnCount; ++i)
+    EXPECT_EQ(form.ValueBoxes()[static_cast<std::size_t>(i)]->isChecked(), i == 0 || i == 3 || i == 20) << i;
+  EXPECT_TRUE(c.cbTavro->isChecked());
+  EXPECT_EQ(c.udIntervall->position(), 11);
+  EXPECT_EQ(c.edIntervall->text(), "10s");
+  EXPECT_EQ(c.rgDaten->itemIndex(), 2);
+  EXPECT_FALSE(c.gbFile->isHidden());
+  EXPECT_EQ(c.edFile->text(), "/data/Fahrt 1.csv");
+  EXPECT_EQ(c.edTZ->text(), ",");
+}
+
+TEST_F(LoggerWindowTest, MissingValuesClearTheBoxesButLeaveTheOtherControls) {
+  {
+    SettingsStore store;
+    store.WriteInt("cb3", 1);
+    store.WriteInt("cb4", 0);
+    store.WriteInt("cbTavro", 5);
+    store.WriteInt("rgDaten", 0);
+    ASSERT_TRUE(store.Sync());
+  }
+  c.udIntervall->setPosition(7);
+  c.edFile->setText("kept.txt");
+  c.edTZ->setText("|");
+  form.show();
+  for (int i = 0; i < kLiveColumnCount; ++i)
+    EXPECT_EQ(form.ValueBoxes()[static_cast<std::size_t>(i)]->isChecked(), i == 3) << i;
+  EXPECT_TRUE(c.cbTavro->isChecked());
+  EXPECT_EQ(c.udIntervall->position(), 7);
+  EXPECT_EQ(c.edIntervall->text(), "6s");
+  EXPECT_EQ(c.rgDaten->itemIndex(), 0);
+  EXPECT_TRUE(c.gbFile->isHidden());
+  EXPECT_EQ(c.edFile->text(), "kept.txt");
+  EXPECT_EQ(c.edTZ->text(), "|");
+}
+
+TEST_F(LoggerWindowTest, StoredValuesAreTakenWithinTheControlsRanges) {
+  {
+    SettingsStore store;
+    store.WriteInt("udIntervall", 20000);
+    store.WriteInt("rgDaten", 7);
+    ASSERT_TRUE(store.Sync());
+  }
+  form.show();
+  EXPECT_EQ(c.udIntervall->position(), 9999);
+  EXPECT_EQ(c.edIntervall->text(), "9998s");
+  EXPECT_EQ(c.rgDaten->itemIndex(), 2);
+}
+
+TEST_F(LoggerWindowTest, AValueOfTheWrongTypeIsReportedAndTheOthersStillLoad) {
+  {
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "vexorium", "OrvelSetup");
+    raw.setValue("cb2", "ja");
+    raw.setValue("udIntervall", "schnell");
+    raw.setValue("rgDaten", 2);
+    raw.setValue("edTZ", QStringList{"a", "b"});
+    raw.setValue("edFile", "f.csv");
+    raw.sync();
+  }
+  c.edTZ->setText(";");
+  form.show();
+  ASSERT_EQ(ui.errors.size(), 3u);
+  EXPECT_NE(ui.errors[0].find("\"cb2\""), std::string::npos);
+  EXPECT_NE(ui.errors[1].find("\"udIntervall\""), std::string::npos);
+  EXPECT_NE(ui.errors[2].find("\"edTZ\""), std::string::npos);
+  EXPECT_TRUE(c.cb2->isChecked());  // as the form had it
+  EXPECT_EQ(c.edIntervall->text(), "1s");
+  EXPECT_EQ(c.rgDaten->itemIndex(), 2);
+  EXPECT_EQ(c.edFile->text(), "f.csv");
+  EXPECT_EQ(c.edTZ->text(), ";");
+}
+
+TEST_F(LoggerWindowTest, OptionsThatCannotBeStoredAreReported) {
+  form.show();
+  // A file where the organisation folder belongs.
+  std::filesystem::remove_all(home.filePath("vexorium").toStdString());
+  std::ofstream(home.filePath("vexorium").toStdString()) << "";
+  form.close();
+  EXPECT_THAT(ui.errors, ElementsAre("Die Einstellungen konnten nicht gespeichert werden."));
+}
+
+TEST_F(LoggerWindowTest, IntervalPositionsGiveTextTimerIntervalAndPinHolding) {
+  const struct {
+    int position;
+    const char* text;
+    int ms;
+    bool held;
+  } cases[] = {
+      {0, "0.25s", 250, true}, {1, "0.5s", 500, true},    {2, "1s", 1000, true},
+      {10, "9s", 9000, true},  {11, "10s", 10000, false}, {9999, "9998s", 9998000, false},
+  };
+  form.show();
+  c.rgDaten->setItemIndex(0);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.position);
+    EXPECT_EQ(IntervalText(k.position), k.text);
+    EXPECT_EQ(IntervalMs(k.position), k.ms);
+    // The arrows step onto the position and the edit follows.
+    if (k.position == 0) {
+      c.udIntervall->setPosition(1);
+      c.udIntervall->Step(UpDown::Button::Down);
+    } else {
+      c.udIntervall->setPosition(k.position - 1);
+      c.udIntervall->Step(UpDown::Button::Up);
+    }
+    EXPECT_EQ(c.edIntervall->text(), k.text);
+    c.bbFile->click();
+    EXPECT_EQ(form.Timer1->interval(), k.ms);
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(state.LinkHeld, k.held);
+    c.bbStop->click();
+  }
+  // The ends of the range hold.
+  c.udIntervall->setPosition(0);
+  c.udIntervall->Step(UpDown::Button::Down);
+  EXPECT_EQ(c.edIntervall->text(), "0.25s");
+  c.udIntervall->setPosition(9999);
+  c.udIntervall->Step(UpDown::Button::Up);
+  EXPECT_EQ(c.edIntervall->text(), "9998s");
+}
+
+TEST_F(LoggerWindowTest, AsciiRunThroughTheFileDialogAppendsEachRecordAsLinesAndEnd) {
+  form.show();
+  Choose({0, 1, 2, 3, 13, 18, 19, 20});
+  c.cbTavro->setChecked(true);
+  c.udIntervall->setPosition(0);
+  c.rgDaten->setItemIndex(1);
+  const std::string path = Path("Log1.txt");
+  {
+    std::ofstream existing(path, std::ios::binary);
+    existing << "vorher\r\n";
+  }
+  StartWith(path);
+
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  const FileDialogOptions& options = ui.fileDialogs[0].options;
+  EXPECT_FALSE(ui.fileDialogs[0].save);
+  EXPECT_EQ(options.filter, "Daten (*.txt)|*.txt");
+  EXPECT_EQ(options.fileName, "Log1");
+  EXPECT_EQ(options.defaultExt, "csv");
+  EXPECT_FALSE(options.fileMustExist);
+  EXPECT_FALSE(options.overwritePrompt);
+  EXPECT_EQ(c.edFile->text().toStdString(), path);
+  EXPECT_EQ(state.LogFileNumber, 2);
+  ExpectLocked();
+  EXPECT_TRUE(form.Timer1->isActive());
+  // The first record came at once.
+  EXPECT_EQ(state.RecordCounter, 2);
+
+  now = now.addSecs(1);
+  unit.liveRecord = testing::ExampleRecord().S16(31, 12).U8(44, 'N').U8(45, 0x81).U8(46, 0x9A).bytes;
+  form.Timer1Timer(form.Timer1);
+  EXPECT_EQ(state.RecordCounter, 3);
+
+  EXPECT_EQ(
+      ReadBytes(path),
+      "vorher\r\n"
+      "1\r\n09:05:01\r\n02.03.24\r\n14:35.250\r\n  -3\r\nD3\r\n\xD6l,\r\nTs,Bremse!,Fehler,\r\nEnd\r\n"
+      "2\r\n09:05:02\r\n02.03.24\r\n14:35.250\r\n +12\r\nN\r\nT\xFCr L,Werkstattmodus\r\nLevel:2,Data:9\r\n"
+      "End\r\n");
+  // Every label holds the last record, checked or not.
+  EXPECT_EQ(LabelTexts()[6], "123456");
+  EXPECT_EQ(LabelTexts()[20], "Level:2,Data:9");
+
+  c.bbStop->click();
+  ExpectIdle();
+  EXPECT_EQ(c.edFile->text().toStdString(), path);
+}
+
+TEST_F(LoggerWindowTest, CsvRunWritesTheHeaderWithTheFirstRecordOnlyAndReadsTheSeparatorAtEachRecord) {
+  form.show();
+  Choose({0, 4, 9, 16, 20});
+  c.cbTavro->setChecked(false);
+  c.rgDaten->setItemIndex(2);
+  c.edTZ->setText("");  // becomes ";" at the start
+  const std::string path = Path("Fahrt.csv");
+  StartWith(path);
+  EXPECT_EQ(ui.fileDialogs.back().options.filter, "Daten (*.csv)|*.csv");
+  EXPECT_EQ(c.edTZ->text(), ";");
+
+  form.Timer1Timer(form.Timer1);
+  c.edTZ->setText(" | ");
+  form.Timer1Timer(form.Timer1);
+  c.edTZ->setText("");
+  form.Timer1Timer(form.Timer1);
+
+  EXPECT_EQ(ReadBytes(path),
+            "Datensatz;Geschwindigkeit [kmh];Tankinhalt [L];Ladedruck [bar];Tempomat\r\n"
+            "1;87;42.5;+0.85;;\r\n"
+            "2;87;42.5;+0.85;;\r\n"
+            "3 | 87 | 42.5 | +0.85 |  | \r\n"
+            "48742.5+0.85\r\n");
+
+  // A second run into the same file appends a header of its own.
+  c.bbStop->click();
+  Choose({0, 5});
+  c.edTZ->setText(";");
+  StartWith(path);
+  EXPECT_EQ(ui.fileDialogs.back().options.fileName, "Log2");
+  EXPECT_THAT(ReadBytes(path),
+              ::testing::EndsWith("48742.5+0.85\r\nDatensatz;Drehzahl [UPM];\r\n1;2450;\r\n"));
+}
+
+TEST_F(LoggerWindowTest, DisplayOnlyShowsTheRecordsAndWritesNoFile) {
+  form.show();
+  c.rgDaten->setItemIndex(0);
+  EXPECT_TRUE(c.gbFile->isHidden());
+  c.edFile->setText(QString::fromStdString(Path("nie.csv")));
+  c.cbTavro->setChecked(true);
+  c.edTZ->setText("");
+  c.bbFile->click();
+
+  EXPECT_THAT(ui.fileDialogs, IsEmpty());
+  EXPECT_EQ(state.LogFileNumber, 2);
+  EXPECT_EQ(c.edTZ->text(), ";");
+  EXPECT_EQ(c.edFile->text().toStdString(), Path("nie.csv"));
+  ExpectLocked();
+  form.Timer1Timer(form.Timer1);
+
+  std::vector<std::string> expected{"2", "09:05:01", "02.03.24"};
+  for (const char* text : testing::kExampleTexts) expected.push_back(text);
+  EXPECT_EQ(LabelTexts(), expected);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(LoggerWindowTest, RecordsThatAreShortMissingOrWronglySummedChangeNothing) {
+  form.show();
+  c.rgDaten->setItemIndex(2);
+  c.udIntervall->setPosition(11);  // the ticks drive the pin themselves
+  Choose({0, 1});
+  const std::string path = Path("Log1.csv");
+  StartWith(path);
+  const std::string afterFirst = ReadBytes(path);
+  const std::vector<std::string> labels = LabelTexts();
+  ASSERT_EQ(labels[0], "1");
+
+  const struct {
+    const char* what;
+    std::function<void()> fault;
+    const char* read;
+  } cases[] = {
+      {"sum one off",
+       [&] {
+         // The simulated unit sums the record as it sends it; the reply's byte 47 is made one more.
+         const std::uint8_t sum = testing::RecordBuilder{unit.liveRecord}.WithSum()[47];
+         unit.faults.replyByte = {47, static_cast<std::uint8_t>(sum + 1)};
+       },
+       kFullRead},
+      {"47 bytes", [&] { unit.faults.shortReply = 47; }, "read 48 -> 47"},
+      {"silent", [&] { unit.faults.silent = true; }, "read 48 -> 0"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    unit.faults = {};
+    k.fault();
+    TakeEvents();
+    form.Timer1Timer(form.Timer1);
+    EXPECT_THAT(TakeEvents(), ElementsAre("pin 1/0", "sleep 350", kPoll, k.read, "pin 1/1", "sleep 50"));
+    EXPECT_EQ(LabelTexts(), labels);
+    EXPECT_EQ(state.RecordCounter, 2);
+    EXPECT_EQ(ReadBytes(path), afterFirst);
+  }
+
+  // The next good record takes the next number: no gaps for dropped replies.
+  unit.faults = {};
+  form.Timer1Timer(form.Timer1);
+  EXPECT_EQ(LabelTexts()[0], "2");
+  EXPECT_THAT(ReadBytes(path), ::testing::EndsWith("\r\n2;09:05:01;\r\n"));
+}
+
+TEST_F(LoggerWindowTest, BelowTenSecondsTheRunHoldsThePinFromStartToStop) {
+  form.show();
+  c.rgDaten->setItemIndex(0);
+  c.udIntervall->setPosition(10);
+  c.bbFile->click();
+  EXPECT_THAT(TakeEvents(),
+              ElementsAre("open 1 9600", "sleep 800", "pin 1/0", "sleep 350", kPoll, kFullRead));
+  EXPECT_TRUE(state.LinkHeld);
+  form.Timer1Timer(form.Timer1);
+  EXPECT_THAT(TakeEvents(), ElementsAre(kPoll, kFullRead));
+  c.bbStop->click();
+  EXPECT_THAT(TakeEvents(), ElementsAre("pin 1/1", "sleep 50"));
+  EXPECT_FALSE(state.LinkHeld);
+  // The link stays open after a stop.
+  EXPECT_NE(app.link.LinkHandle, InvalidLinkHandle);
+}
+
+TEST_F(LoggerWindowTest, FromTenSecondsEachTickDrivesThePinAndStopLeavesTheLinkAlone) {
+  form.show();
+  c.rgDaten->setItemIndex(0);
+  c.udIntervall->setPosition(11);
+  c.bbFile->click();
+  EXPECT_THAT(TakeEvents(), ElementsAre("open 1 9600", "sleep 800", "pin 1/0", "sleep 350", kPoll, kFullRead,
+                                        "pin 1/1", "sleep 50"));
+  EXPECT_FALSE(state.LinkHeld);
+  form.Timer1Timer(form.Timer1);
+  EXPECT_THAT(TakeEvents(), ElementsAre("pin 1/0", "sleep 350", kPoll, kFullRead, "pin 1/1", "sleep 50"));
+  c.bbStop->click();
+  EXPECT_THAT(TakeEvents(), IsEmpty());
+}
+
+TEST_F(LoggerWindowTest, StartWithoutLinkStaysLockedWithoutTimerUntilStopped) {
+  transport.openFails = true;
+  form.show();
+  c.rgDaten->setItemIndex(0);
+  c.bbFile->click();
+  EXPECT_THAT(TakeEvents(), ElementsAre("open 1 9600"));
+  ExpectLocked();
+  EXPECT_FALSE(form.Timer1->isActive());
+  EXPECT_FALSE(state.LinkHeld);
+  EXPECT_EQ(LabelTexts()[0], "0");
+  c.bbStop->click();
+  EXPECT_THAT(TakeEvents(), IsEmpty());
+  ExpectIdle();
+  EXPECT_THAT(ui.errors, IsEmpty());
+}
+
+TEST_F(LoggerWindowTest, ATickWithoutLinkEndsSilentlyAndTheNextOneTriesAgain) {
+  form.show();
+  c.rgDaten->setItemIndex(0);
+  c.udIntervall->setPosition(11);
+  c.bbFile->click();
+  // The user picks the port again: the link closes.
+  form1().cbComChange(nullptr);
+  transport.openFails = true;
+  TakeEvents();
+  form.Timer1Timer(form.Timer1);
+  EXPECT_THAT(TakeEvents(), ElementsAre("open 1 9600"));
+  EXPECT_TRUE(form.Timer1->isActive());
+  transport.openFails = false;
+  form.Timer1Timer(form.Timer1);
+  EXPECT_THAT(TakeEvents(), ElementsAre("open 1 9600", "sleep 800", "pin 1/0", "sleep 350", kPoll, kFullRead,
+                                        "pin 1/1", "sleep 50"));
+  EXPECT_EQ(LabelTexts()[0], "2");
+}
+
+TEST_F(LoggerWindowTest, CancelledDialogStartsNothingAndTheSameNameIsProposedAgain) {
+  form.show();
+  c.rgDaten->setItemIndex(1);
+  StartWith(std::nullopt);
+  StartWith(std::string());
+  StartWith(Path("a.txt"));
+  c.bbStop->click();
+  StartWith(std::nullopt);
+  ASSERT_EQ(ui.fileDialogs.size(), 4u);
+  EXPECT_EQ(ui.fileDialogs[0].options.fileName, "Log1");
+  EXPECT_EQ(ui.fileDialogs[1].options.fileName, "Log1");
+  EXPECT_EQ(ui.fileDialogs[2].options.fileName, "Log1");
+  EXPECT_EQ(ui.fileDialogs[3].options.fileName, "Log2");
+  EXPECT_EQ(state.LogFileNumber, 2);
+  ExpectIdle();
+  EXPECT_EQ(c.edFile->text().toStdString(), Path("a.txt"));
+}
+
+TEST_F(LoggerWindowTest, LabelsOfUntickedValuesHideAtTheNextStartOnly) {
+  form.show();
+  c.rgDaten->setItemIndex(0);
+  Choose({0, 5});
+  c.bbFile->click();
+  for (int i = 0; i < kLiveColumnCount; ++i)
+    EXPECT_EQ(form.ValueLabels()[static_cast<std::size_t>(i)]->isHidden(), i != 0 && i != 5) << i;
+  c.bbStop->click();
+  Choose({0});
+  EXPECT_FALSE(c.lbl5->isHidden());
+  EXPECT_EQ(c.lbl5->text(), "2450");
+  c.bbFile->click();
+  EXPECT_TRUE(c.lbl5->isHidden());
+}
+
+TEST_F(LoggerWindowTest, ALogFileThatCannotBeOpenedLosesItsRecordsButNotTheirNumbers) {
+  form.show();
+  c.rgDaten->setItemIndex(2);
+  StartWith(Path("fehlt/Log1.csv"));
+  form.Timer1Timer(form.Timer1);
+  EXPECT_EQ(LabelTexts()[0], "2");
+  EXPECT_EQ(state.RecordCounter, 3);
+  EXPECT_THAT(ui.errors, IsEmpty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(LoggerWindowTest, TicksNeverRunInsideOneAnother) {
+  form.show();
+  c.rgDaten->setItemIndex(0);
+  c.bbFile->click();
+  // A tick falling due while one waits for the unit.
+  log.onEvent = [&](const std::string& e) {
+    if (e == kPoll) form.Timer1Timer(form.Timer1);
+  };
+  TakeEvents();
+  form.Timer1Timer(form.Timer1);
+  log.onEvent = nullptr;
+  EXPECT_THAT(TakeEvents(), ElementsAre(kPoll, kFullRead));
+  EXPECT_EQ(state.RecordCounter, 3);
+}
+
+TEST_F(LoggerWindowTest, ClosingDuringARunStopsReleasesThePinAndSavesTheOptions) {
+  const struct {
+    const char* how;
+    std::function<void(TForm10&)> close;
+  } ways[] = {
+      {"Beenden", [](TForm10& f) { f.ui->bbBeenden->click(); }},
+      {"close box", [](TForm10& f) { f.close(); }},
+      {"Escape",
+       [](TForm10& f) {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(&f, &escape);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    ui.onShowModal = [&](QWidget*) {
+      c.rgDaten->setItemIndex(0);
+      c.udIntervall->setPosition(3);
+      c.cb7->setChecked(true);
+      c.bbFile->click();
+      TakeEvents();
+      way.close(form);
+      EXPECT_TRUE(form.isHidden());
+    };
+    form1().bbLoggerClick(nullptr);
+    EXPECT_THAT(TakeEvents(), ElementsAre("pin 1/1", "sleep 50"));
+    ExpectIdle();
+    SettingsStore store;
+    EXPECT_EQ(store.ReadInt("udIntervall").value, 3);
+    EXPECT_EQ(store.ReadInt("rgDaten").value, 0);
+    EXPECT_EQ(store.ReadInt("cb7").value, 1);
+    EXPECT_EQ(store.ReadString("edTZ").value, ";");
+    // Start the next way from nothing stored.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "vexorium", "OrvelSetup").clear();
+  }
+}
+
+}  // namespace
+}  // namespace orvel
