@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <clocale>
 #include <exception>
 
 #include "main/main_window.h"
@@ -18,7 +19,11 @@ namespace {
 // An exception thrown inside an event handler is shown and the message loop goes on.
 class OrvelApplication final : public QApplication {
  public:
-  OrvelApplication(int& argc, char** argv, orvel::UiServices& ui) : QApplication(argc, argv), ui_(ui) {}
+  OrvelApplication(int& argc, char** argv, orvel::UiServices& ui) : QApplication(argc, argv), ui_(ui) {
+    // Qt takes the C library's locale from the environment; printf numbers must keep the point whatever
+    // the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+  }
 
   bool notify(QObject* receiver, QEvent* event) override {
     try {
