@@ -30,10 +30,7 @@ class ClockDialogTest : public testing::ProgramFixture {
   // The main window's list: 0 is the 12-hour display.
   void UseTwelveHours(bool twelve) { app.Form1->ui->cb12h24h->setItemIndex(twelve ? 0 : 1); }
   // Shows the dialog modally and lets act do what the user does meanwhile.
-  void WithDialog(const std::function<void()>& act) {
-    ui.onShowModal = [&](QWidget*) { act(); };
-    ui.ShowModal(&form);
-  }
+  void WithDialog(const std::function<void()>& act) { WithModal(&form, act); }
   std::vector<std::string> Events() const {
     std::vector<std::string> seen;
     for (const std::string& e : log.events) {

@@ -30,11 +30,7 @@ class OptionDialogFixture : public ProgramFixture {
   std::uint8_t Byte(int index) const { return app.ConfigImage[static_cast<std::size_t>(index)]; }
 
   // Shows window modally; act does what the user does meanwhile.
-  void WithDialog(QWidget* window, const std::function<void()>& act) {
-    ui.onShowModal = [&](QWidget*) { act(); };
-    ui.ShowModal(window);
-    ui.onShowModal = nullptr;
-  }
+  void WithDialog(QWidget* window, const std::function<void()>& act) { WithModal(window, act); }
 
   // The positions at which two images differ.
   static std::vector<int> ChangedBytes(const ConfigImageBytes& before, const ConfigImageBytes& after) {

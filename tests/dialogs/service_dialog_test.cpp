@@ -39,10 +39,7 @@ class ServiceDialogTest : public testing::ProgramFixture {
   ServiceDialogTest() { PutExampleRecord(buffer); }
 
   // Shows the dialog modally and lets act do what the user does meanwhile.
-  void WithDialog(const std::function<void()>& act) {
-    ui.onShowModal = [&](QWidget*) { act(); };
-    ui.ShowModal(&form);
-  }
+  void WithDialog(const std::function<void()>& act) { WithModal(&form, act); }
   // Shows the dialog, sets the edits and the kind, and clicks "Übertrage zum BC".
   void Send(const QString& km, const QString& days, int kind) {
     WithDialog([&] {

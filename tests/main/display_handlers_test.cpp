@@ -16,20 +16,21 @@ namespace {
 
 using DisplayHandlersTest = MainWindowTest;
 
-std::vector<QLabel*> Marks(Ui::TForm1& ui) {
-  return {ui.iB1, ui.iB2, ui.iB3,  ui.iB4,  ui.iB5,  ui.iB6, ui.iB7,
-          ui.iB8, ui.iB9, ui.iB10, ui.iB11, ui.iB12, ui.iB13};
+std::vector<QLabel*> Marks(Ui::TForm1& controls) {
+  return {controls.iB1, controls.iB2, controls.iB3,  controls.iB4,  controls.iB5,  controls.iB6, controls.iB7,
+          controls.iB8, controls.iB9, controls.iB10, controls.iB11, controls.iB12, controls.iB13};
 }
 
-std::vector<QLabel*> Pictures(Ui::TForm1& ui) {
-  return {ui.imgB1, ui.imgB2, ui.imgB3,  ui.imgB4,  ui.imgB5,  ui.imgB6, ui.imgB7,
-          ui.imgB8, ui.imgB9, ui.imgB10, ui.imgB11, ui.imgB12, ui.imgB13};
+std::vector<QLabel*> Pictures(Ui::TForm1& controls) {
+  return {controls.imgB1,  controls.imgB2,  controls.imgB3, controls.imgB4, controls.imgB5,
+          controls.imgB6,  controls.imgB7,  controls.imgB8, controls.imgB9, controls.imgB10,
+          controls.imgB11, controls.imgB12, controls.imgB13};
 }
 
 // Numbers of the marks that are not hidden, from 1.
-std::vector<int> MarksShown(Ui::TForm1& ui) {
+std::vector<int> MarksShown(Ui::TForm1& controls) {
   std::vector<int> shown;
-  const auto marks = Marks(ui);
+  const auto marks = Marks(controls);
   for (int k = 0; k < static_cast<int>(marks.size()); ++k)
     if (!marks[k]->isHidden()) shown.push_back(k + 1);
   return shown;
@@ -78,51 +79,51 @@ TEST_F(DisplayHandlersTest, AnArrowClickWritesTheEditBesideTheUpDown) {
   };
   for (const ArrowCase& c : cases) {
     SCOPED_TRACE(c.what);
-    c.upDown(ui)->setPosition(c.start);
-    c.upDown(ui)->Step(c.button);
-    EXPECT_EQ(Text(c.edit(ui)), c.expected);
+    c.upDown(controls)->setPosition(c.start);
+    c.upDown(controls)->Step(c.button);
+    EXPECT_EQ(Text(c.edit(controls)), c.expected);
   }
 }
 
 TEST_F(DisplayHandlersTest, LoadingWritesEveryEditText) {
   Load({{10, 34}, {14, 0}, {17, 39}, {18, 16}, {19, 1}, {20, 94}, {23, 0}, {31, 35}, {33, 5}});
-  EXPECT_EQ(Text(ui.edTrimmen), "-15");
-  EXPECT_EQ(Text(ui.edAutoReset), "Aus");
-  EXPECT_EQ(Text(ui.edServiceKm), "10000 km");
-  EXPECT_EQ(Text(ui.edServiceDays), "350 Tage");
-  EXPECT_EQ(Text(ui.edLCD), "0.0s");
-  EXPECT_EQ(Text(ui.edKleinesInfoFeld), "3.5s");
-  EXPECT_EQ(Text(ui.edScan), "0.5s");
+  EXPECT_EQ(Text(controls.edTrimmen), "-15");
+  EXPECT_EQ(Text(controls.edAutoReset), "Aus");
+  EXPECT_EQ(Text(controls.edServiceKm), "10000 km");
+  EXPECT_EQ(Text(controls.edServiceDays), "350 Tage");
+  EXPECT_EQ(Text(controls.edLCD), "0.0s");
+  EXPECT_EQ(Text(controls.edKleinesInfoFeld), "3.5s");
+  EXPECT_EQ(Text(controls.edScan), "0.5s");
 }
 
-std::vector<QCheckBox*> CycleBoxes(Ui::TForm1& ui) {
-  return {ui.cbInfoUhr,
-          ui.cbInfoKmh,
-          ui.cbInfoRPM,
-          ui.cbInfoVolt,
-          ui.cbInfoLadedruck,
-          ui.cbInfoOeltemp,
-          ui.cbInfoOeldruck,
-          ui.cbInfoOptTemp,
-          ui.cbInfoVerbrauchsmittel,
-          ui.cbInfoInnentemperatur};
+std::vector<QCheckBox*> CycleBoxes(Ui::TForm1& controls) {
+  return {controls.cbInfoUhr,
+          controls.cbInfoKmh,
+          controls.cbInfoRPM,
+          controls.cbInfoVolt,
+          controls.cbInfoLadedruck,
+          controls.cbInfoOeltemp,
+          controls.cbInfoOeldruck,
+          controls.cbInfoOptTemp,
+          controls.cbInfoVerbrauchsmittel,
+          controls.cbInfoInnentemperatur};
 }
 
-void ExpectInfoFieldCycling(Ui::TForm1& ui, bool cycling) {
-  EXPECT_EQ(ui.cbKleinesInfoFeld->isEnabled(), !cycling);
-  for (QCheckBox* box : CycleBoxes(ui))
+void ExpectInfoFieldCycling(Ui::TForm1& controls, bool cycling) {
+  EXPECT_EQ(controls.cbKleinesInfoFeld->isEnabled(), !cycling);
+  for (QCheckBox* box : CycleBoxes(controls))
     EXPECT_EQ(box->isEnabled(), cycling) << box->objectName().toStdString();
 }
 
 TEST_F(DisplayHandlersTest, TheInfoFieldOffersTheContentListOrTheCycleBoxes) {
   Load({{31, 0}});
-  ExpectInfoFieldCycling(ui, false);
-  ui.UpDownKleinesInfoFeld->Step(UpDown::Button::Up);
-  ExpectInfoFieldCycling(ui, true);
+  ExpectInfoFieldCycling(controls, false);
+  controls.UpDownKleinesInfoFeld->Step(UpDown::Button::Up);
+  ExpectInfoFieldCycling(controls, true);
   Load({{31, 0}});
-  ExpectInfoFieldCycling(ui, false);
+  ExpectInfoFieldCycling(controls, false);
   Load({{31, 250}});
-  ExpectInfoFieldCycling(ui, true);
+  ExpectInfoFieldCycling(controls, true);
 }
 
 TEST_F(DisplayHandlersTest, DoubleClicksSwitchThePeriodsOffAndOn) {
@@ -130,8 +131,8 @@ TEST_F(DisplayHandlersTest, DoubleClicksSwitchThePeriodsOffAndOn) {
     const char* what;
     UpDown* upDown;
     QLineEdit* edit;
-  } const periods[] = {{"page scan", ui.UpDownScan, ui.edScan},
-                       {"info field", ui.UpDownKleinesInfoFeld, ui.edKleinesInfoFeld}};
+  } const periods[] = {{"page scan", controls.UpDownScan, controls.edScan},
+                       {"info field", controls.UpDownKleinesInfoFeld, controls.edKleinesInfoFeld}};
   for (const auto& p : periods) {
     SCOPED_TRACE(p.what);
     p.upDown->setPosition(120);
@@ -143,41 +144,41 @@ TEST_F(DisplayHandlersTest, DoubleClicksSwitchThePeriodsOffAndOn) {
     EXPECT_EQ(Text(p.edit), "3.5s");
   }
   // The info field's double click also switches what the field offers.
-  ExpectInfoFieldCycling(ui, true);
-  DoubleClick(ui.edKleinesInfoFeld);
-  ExpectInfoFieldCycling(ui, false);
+  ExpectInfoFieldCycling(controls, true);
+  DoubleClick(controls.edKleinesInfoFeld);
+  ExpectInfoFieldCycling(controls, false);
 }
 
 TEST_F(DisplayHandlersTest, AClickOnTheLogEmptiesIt) {
   form1.AddLogLine("erste Zeile");
   form1.AddLogLine("zweite Zeile");
-  ASSERT_FALSE(ui.Memo1->toPlainText().isEmpty());
-  Click(ui.Memo1->viewport());
-  EXPECT_TRUE(ui.Memo1->toPlainText().isEmpty());
+  ASSERT_FALSE(controls.Memo1->toPlainText().isEmpty());
+  Click(controls.Memo1->viewport());
+  EXPECT_TRUE(controls.Memo1->toPlainText().isEmpty());
 }
 
 TEST_F(DisplayHandlersTest, TheTemperatureUnitRewritesTheFrostItemsAndKeepsTheIndex) {
   Load({{2, 5}, {27, 0}});
-  EXPECT_EQ(ui.cbEis->currentText(), "2°C nicht blinkend");
-  ui.rgGrad->button(1)->click();
-  EXPECT_EQ(ui.cbEis->itemIndex(), 5);
-  EXPECT_EQ(ui.cbEis->currentText(), "35.6°F nicht blinkend");
-  EXPECT_EQ(ui.cbEis->count(), 13);
-  ui.rgGrad->button(0)->click();
-  EXPECT_EQ(ui.cbEis->currentText(), "2°C nicht blinkend");
+  EXPECT_EQ(controls.cbEis->currentText(), "2°C nicht blinkend");
+  controls.rgGrad->button(1)->click();
+  EXPECT_EQ(controls.cbEis->itemIndex(), 5);
+  EXPECT_EQ(controls.cbEis->currentText(), "35.6°F nicht blinkend");
+  EXPECT_EQ(controls.cbEis->count(), 13);
+  controls.rgGrad->button(0)->click();
+  EXPECT_EQ(controls.cbEis->currentText(), "2°C nicht blinkend");
 }
 
 TEST_F(DisplayHandlersTest, TheSteeringSideRefreshesTheFrostItemsToo) {
   Load({{2, 12}, {27, 0}, {98, 1}});
   {
     // The unit changes without its own handler, so only rgLenker's click can bring the items up to date.
-    const QSignalBlocker quiet(ui.rgGrad);
-    ui.rgGrad->setItemIndex(1);
+    const QSignalBlocker quiet(controls.rgGrad);
+    controls.rgGrad->setItemIndex(1);
   }
-  ASSERT_EQ(ui.cbEis->itemText(0), "0°C blinkend");
-  ui.rgLenker->button(1)->click();
-  EXPECT_EQ(ui.cbEis->itemText(0), "32°F blinkend");
-  EXPECT_EQ(ui.cbEis->currentText(), "Aus");
+  ASSERT_EQ(controls.cbEis->itemText(0), "0°C blinkend");
+  controls.rgLenker->button(1)->click();
+  EXPECT_EQ(controls.cbEis->itemText(0), "32°F blinkend");
+  EXPECT_EQ(controls.cbEis->currentText(), "Aus");
 }
 
 TEST_F(DisplayHandlersTest, LoadingShowsTheFrostItemsInTheLoadedUnit) {
@@ -189,59 +190,59 @@ TEST_F(DisplayHandlersTest, LoadingShowsTheFrostItemsInTheLoadedUnit) {
       {0, 0, "0°C blinkend"}, {1, 0, "32°F blinkend"}, {1, 11, "41°F nicht blinkend"}, {0, 12, "Aus"}};
   for (const auto& c : cases) {
     Load({{27, c.unit}, {2, c.warning}});
-    EXPECT_EQ(ui.cbEis->currentText().toStdString(), c.shown);
+    EXPECT_EQ(controls.cbEis->currentText().toStdString(), c.shown);
   }
 }
 
 TEST_F(DisplayHandlersTest, AClickOnAPictureChoosesItsShapeAndMarksOnlyIt) {
-  QSignalSpy changes(ui.cbBalken, &DropDownList::changed);
-  const auto pictures = Pictures(ui);
+  QSignalSpy changes(controls.cbBalken, &DropDownList::changed);
+  const auto pictures = Pictures(controls);
   for (int n = 1; n <= 13; ++n) {
     SCOPED_TRACE(n);
     Click(pictures[n - 1]);
-    EXPECT_EQ(ui.cbBalken->itemIndex(), n - 1);
-    EXPECT_EQ(MarksShown(ui), std::vector<int>{n});
+    EXPECT_EQ(controls.cbBalken->itemIndex(), n - 1);
+    EXPECT_EQ(MarksShown(controls), std::vector<int>{n});
   }
-  EXPECT_EQ(ui.cbBalken->currentText(), "13 bubble");
+  EXPECT_EQ(controls.cbBalken->currentText(), "13 bubble");
   EXPECT_EQ(changes.count(), 0);
 }
 
 TEST_F(DisplayHandlersTest, AShownMarkLetsTheClickThroughToItsPicture) {
-  Click(ui.imgB13);
-  ASSERT_FALSE(ui.iB13->isHidden());
-  const QPoint centre = ui.imgB13->geometry().center();
+  Click(controls.imgB13);
+  ASSERT_FALSE(controls.iB13->isHidden());
+  const QPoint centre = controls.imgB13->geometry().center();
   QWidget* hit = form1.childAt(centre);
-  EXPECT_EQ(hit, ui.imgB13);
+  EXPECT_EQ(hit, controls.imgB13);
 }
 
 TEST_F(DisplayHandlersTest, TheUsersChoiceInTheListMovesTheMark) {
   Load({{4, 1}});
-  EXPECT_EQ(MarksShown(ui), std::vector<int>{2});
-  ui.cbBalken->setCurrentIndex(6);
-  emit ui.cbBalken->activated(6);
-  EXPECT_EQ(MarksShown(ui), std::vector<int>{7});
+  EXPECT_EQ(MarksShown(controls), std::vector<int>{2});
+  controls.cbBalken->setCurrentIndex(6);
+  emit controls.cbBalken->activated(6);
+  EXPECT_EQ(MarksShown(controls), std::vector<int>{7});
   // Code that sets the index runs no handler; the mark stays until the preview is updated.
-  ui.cbBalken->setItemIndex(9);
-  EXPECT_EQ(MarksShown(ui), std::vector<int>{7});
+  controls.cbBalken->setItemIndex(9);
+  EXPECT_EQ(MarksShown(controls), std::vector<int>{7});
 }
 
 TEST_F(DisplayHandlersTest, NoSelectionChangesNoMark) {
-  EXPECT_TRUE(MarksShown(ui).empty());
+  EXPECT_TRUE(MarksShown(controls).empty());
   form1.UpdateBarShapePreview();
-  EXPECT_TRUE(MarksShown(ui).empty());
+  EXPECT_TRUE(MarksShown(controls).empty());
   Load({{4, 2}});
-  ASSERT_EQ(MarksShown(ui), std::vector<int>{3});
+  ASSERT_EQ(MarksShown(controls), std::vector<int>{3});
   Load({{4, 13}});
-  EXPECT_EQ(ui.cbBalken->itemIndex(), -1);
-  EXPECT_EQ(MarksShown(ui), std::vector<int>{3});
+  EXPECT_EQ(controls.cbBalken->itemIndex(), -1);
+  EXPECT_EQ(MarksShown(controls), std::vector<int>{3});
 }
 
 TEST_F(DisplayHandlersTest, PicturesAreDrawnAndAllMarksStartHidden) {
-  for (QLabel* picture : Pictures(ui)) {
+  for (QLabel* picture : Pictures(controls)) {
     EXPECT_FALSE(picture->pixmap().isNull()) << picture->objectName().toStdString();
     EXPECT_EQ(picture->pixmap().size(), picture->size()) << picture->objectName().toStdString();
   }
-  for (QLabel* mark : Marks(ui)) {
+  for (QLabel* mark : Marks(controls)) {
     EXPECT_TRUE(mark->isHidden()) << mark->objectName().toStdString();
     EXPECT_FALSE(mark->pixmap().isNull()) << mark->objectName().toStdString();
     EXPECT_TRUE(mark->testAttribute(Qt::WA_TransparentForMouseEvents)) << mark->objectName().toStdString();

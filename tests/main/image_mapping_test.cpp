@@ -208,8 +208,8 @@ TEST_F(ImageMappingTest, ValuesAtAndBeyondTheEdgesOfTheControls) {
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.what);
     Load(c.loaded);
-    EXPECT_EQ(c.shown(ui, form7), c.expectedShown);
-    c.change(ui, form7);
+    EXPECT_EQ(c.shown(controls, form7), c.expectedShown);
+    c.change(controls, form7);
     const ConfigImageBytes image = Stored();
     for (const auto& [position, value] : c.stored) EXPECT_EQ(image[position], value) << "byte " << position;
   }
@@ -253,7 +253,7 @@ TEST_F(ImageMappingTest, AListWithoutSelectionStoresTheImageBackUnchanged) {
   for (const UnselectedCase& c : cases) {
     SCOPED_TRACE(c.what);
     Load(c.loaded);
-    ASSERT_EQ(c.list(ui)->itemIndex(), -1);
+    ASSERT_EQ(c.list(controls)->itemIndex(), -1);
     ConfigImageBytes expected = app.ConfigImage;
     expected[98] = 1;  // the default 255 is stored as 1
     EXPECT_EQ(Stored(), expected);
@@ -262,8 +262,8 @@ TEST_F(ImageMappingTest, AListWithoutSelectionStoresTheImageBackUnchanged) {
 
 TEST_F(ImageMappingTest, AVolumeUnitWithoutSelectionKeepsItsBitsWhileTheNeighboursChange) {
   Load({{28, 3 | 4 | (2 << 3)}});
-  ui.cbKmMilen->setItemIndex(0);
-  ui.cbVerbrauch->setItemIndex(3);
+  controls.cbKmMilen->setItemIndex(0);
+  controls.cbVerbrauch->setItemIndex(3);
   EXPECT_EQ(Stored()[28], 3 | (3 << 3));
 }
 
@@ -271,15 +271,15 @@ TEST_F(ImageMappingTest, AFontListWithoutSelectionKeepsOnlyItsOwnBit) {
   Load({{30, 0xFF}});
   // Bit 2 of the image changes under the controls; only the unselected list keeps the image's bit.
   app.ConfigImage[30] = 0x00;
-  ui.cbFont2->setItemIndex(-1);
-  ui.cbFont5->setItemIndex(0);
+  controls.cbFont2->setItemIndex(-1);
+  controls.cbFont5->setItemIndex(0);
   EXPECT_EQ(Stored()[30], 0xFF & ~(1 << 2) & ~(1 << 5));
 }
 
 TEST_F(ImageMappingTest, AFrostWarningWithoutSelectionStaysUnselectedInEitherUnit) {
   Load({{2, 200}, {27, 1}});
-  EXPECT_EQ(ui.cbEis->itemIndex(), -1);
-  EXPECT_EQ(ui.cbEis->itemText(0).toStdString(), "32°F blinkend");
+  EXPECT_EQ(controls.cbEis->itemIndex(), -1);
+  EXPECT_EQ(controls.cbEis->itemText(0).toStdString(), "32°F blinkend");
   EXPECT_EQ(Stored()[2], 200);
 }
 
@@ -310,9 +310,9 @@ TEST_F(ImageMappingTest, LoadingAnotherEngineTypeKeepsTheLoadedBarStepAndWarning
     Load({{1, static_cast<std::uint8_t>(c.shownType)}});
     form2.ui->UpDownRPMend->setPosition(3000);
     Load({{1, c.loadedType}, {43, c.loadedBarStep}, {15, 11}, {16, 184}});
-    EXPECT_EQ(ui.rgTyp->itemIndex(), c.loadedType);
+    EXPECT_EQ(controls.rgTyp->itemIndex(), c.loadedType);
     EXPECT_EQ(app.ConfigImage[43], c.loadedBarStep);
-    EXPECT_EQ(ui.upRPM->position(), 3000);
+    EXPECT_EQ(controls.upRPM->position(), 3000);
     EXPECT_EQ(form2.ui->UpDownRPMend->position(), 3000);
     EXPECT_EQ(Stored()[43], c.loadedBarStep);
   }
@@ -337,8 +337,8 @@ TEST_F(ImageMappingTest, AClickOnTheEngineTypeSetsItsDefaults) {
     SCOPED_TRACE(::testing::Message() << c.shownType << " -> " << c.clicked);
     Load({{1, static_cast<std::uint8_t>(c.shownType)}, {43, 10}, {15, 0}, {16, 100}});
     form2.ui->UpDownRPMend->setPosition(100);
-    ui.rgTyp->button(c.clicked)->click();
-    EXPECT_EQ(ui.upRPM->position(), c.rpmWarning);
+    controls.rgTyp->button(c.clicked)->click();
+    EXPECT_EQ(controls.upRPM->position(), c.rpmWarning);
     EXPECT_EQ(form2.ui->UpDownRPMend->position(), c.barEnd);
     EXPECT_EQ(app.ConfigImage[43], c.barStep);
     // The engine type itself reaches the image with the next store only.
@@ -349,7 +349,7 @@ TEST_F(ImageMappingTest, AClickOnTheEngineTypeSetsItsDefaults) {
 TEST_F(ImageMappingTest, TheExtraSettingsCallTakesTheShownEngineType) {
   Load({{1, 2}, {43, 10}});
   form1.rgTypClick(nullptr);
-  EXPECT_EQ(ui.upRPM->position(), 4000);
+  EXPECT_EQ(controls.upRPM->position(), 4000);
   EXPECT_EQ(form2.ui->UpDownRPMend->position(), 5000);
   EXPECT_EQ(app.ConfigImage[43], 96);
 }

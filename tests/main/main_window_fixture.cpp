@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-#include "support/qt_app.h"
 #include "ui_main_window.h"
 
 namespace orvel::testing {
@@ -18,10 +17,6 @@ void SendMouse(QWidget* widget, QEvent::Type type) {
 }
 
 }  // namespace
-
-ApplicationFirst::ApplicationFirst() {
-  EnsureApplication();
-}
 
 void MainWindowTest::Load(ByteValues bytes) {
   ApplyDefaultImage(app.ConfigImage);

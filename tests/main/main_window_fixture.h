@@ -10,39 +10,32 @@
 #include "dialogs/obd_dialog.h"
 #include "main/app_context.h"
 #include "main/main_window.h"
-#include "sim/sim_transport.h"
-#include "sim/sim_unit.h"
-#include "support/fake_clock.h"
-#include "support/scripted_ui.h"
+#include "support/program_fixture.h"
 
 namespace orvel::testing {
 
 // Byte positions and values laid over an image.
 using ByteValues = std::initializer_list<std::pair<int, std::uint8_t>>;
 
-// The main window with the two dialogs its mapping reaches (extra settings, OBD), created as the program
-// creates them but never shown: showing would run the start-up with its registry and port search.
-// Base first, so the application exists before the first widget member is built.
-struct ApplicationFirst {
-  ApplicationFirst();
-};
-
-class MainWindowTest : public ::testing::Test, private ApplicationFirst {
+// The program's windows created as the program creates them, but never shown: showing would run the
+// start-up with its stored settings and port search. Tests work on the main window's controls.
+class MainWindowTest : public ProgramFixture {
  protected:
   // Defaults with the given bytes laid over them, loaded into the controls.
   void Load(ByteValues bytes);
   // The image's settings block after the controls are stored into it.
   ConfigImageBytes Stored();
 
-  sim::SimUnit unit;
-  FakeClock clock;
-  sim::SimTransport transport{unit, &clock};
-  ScriptedUi dialogs;
-  AppContext app{transport, clock, dialogs};
-  TForm1 form1{app};
-  TForm2 form2{app, &form1};
-  TForm7 form7{app, &form1};
-  Ui::TForm1& ui = *form1.ui;
+  TForm1& form1 = CreatedMainWindow();
+  TForm2& form2 = *app.Form2;
+  TForm7& form7 = *app.Form7;
+  Ui::TForm1& controls = *form1.ui;
+
+ private:
+  TForm1& CreatedMainWindow() {
+    CreateWindows();
+    return *app.Form1;
+  }
 };
 
 // Mouse input as the window's event filter sees it, without showing the window.

@@ -25,8 +25,6 @@ TEST_F(MainWindowFormTest, EditsBesideTheUpDownsTakeNeitherTypingNorFocus) {
   const auto edits = form1.findChildren<QLineEdit*>(Qt::FindChildrenRecursively);
   ASSERT_GE(edits.size(), 10);
   for (QLineEdit* edit : edits) {
-    // The dialogs this fixture creates as children have rules of their own.
-    if (edit->window() != &form1) continue;
     EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
     EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus) << edit->objectName().toStdString();
   }
@@ -40,7 +38,7 @@ TEST_F(MainWindowFormTest, ControlsThatStartHidden) {
     ASSERT_NE(widget, nullptr) << name;
     EXPECT_TRUE(widget->isHidden()) << name;
   }
-  EXPECT_FALSE(ui.chkStatistikTClr->isHidden());
+  EXPECT_FALSE(controls.chkStatistikTClr->isHidden());
 }
 
 struct UpDownForm {
@@ -77,7 +75,7 @@ TEST_F(MainWindowFormTest, UpDownRangesStepsAndFormPositions) {
     EXPECT_EQ(upDown->position(), c.position);
     EXPECT_EQ(upDown->showsPosition(), c.showsPosition);
   }
-  EXPECT_EQ(ui.edTrimmen->text(), "0");
+  EXPECT_EQ(controls.edTrimmen->text(), "0");
 }
 
 struct RadioForm {
@@ -147,23 +145,24 @@ TEST_F(MainWindowFormTest, ListItemsAndNoSelectionBeforeTheFirstLoad) {
     EXPECT_EQ(list->itemIndex(), -1);
   }
   // Items whose spelling is easy to "correct" by mistake.
-  EXPECT_EQ(ui.cbPage3->itemText(5), "Spannunsmonitor");
-  EXPECT_EQ(ui.cbPage21->itemText(10), "Laderdruck-Balken");
-  EXPECT_EQ(ui.cbPage14->itemText(8), "Anzahl Starts");
+  EXPECT_EQ(controls.cbPage3->itemText(5), "Spannunsmonitor");
+  EXPECT_EQ(controls.cbPage21->itemText(10), "Laderdruck-Balken");
+  EXPECT_EQ(controls.cbPage14->itemText(8), "Anzahl Starts");
 }
 
 TEST_F(MainWindowFormTest, CaptionsAndHintsKeepTheirExactSpelling) {
-  EXPECT_EQ(ui.cbEis->toolTip(), "Symbol  *  Frost/Eiswarnung");
-  EXPECT_EQ(ui.chkStatistikTClr->text(), "Mit \"Trip\" koppeln");
-  EXPECT_EQ(ui.chkStatistikTClr->toolTip(), "Mit Tageskilomterezähler löschen");
-  EXPECT_EQ(ui.UpDownAutoReset->toolTip(), "Automatisches Zuruecksetzen der Statistik S beim Abschalten");
-  EXPECT_EQ(ui.edScan->toolTip(), "Zeit autom. Weiterschalten (click ->Aus)");
-  EXPECT_EQ(ui.edKleinesInfoFeld->toolTip(), "Zeit autom. Weiterschalten (click ->Aus)");
-  EXPECT_EQ(ui.cbLCDMax->toolTip(), "Maximalwert der LCD-Beleuchtung bei \"Licht aus\"");
-  EXPECT_EQ(ui.bSave->text(), "  Einstellungen speichern");
-  EXPECT_EQ(ui.bLoad->text(), "  Einstellungen laden");
-  EXPECT_EQ(ui.cbInfoOptTemp->text(), "Anzahl Starts");
-  EXPECT_TRUE(ui.cbStore->isChecked());
+  EXPECT_EQ(controls.cbEis->toolTip(), "Symbol  *  Frost/Eiswarnung");
+  EXPECT_EQ(controls.chkStatistikTClr->text(), "Mit \"Trip\" koppeln");
+  EXPECT_EQ(controls.chkStatistikTClr->toolTip(), "Mit Tageskilomterezähler löschen");
+  EXPECT_EQ(controls.UpDownAutoReset->toolTip(),
+            "Automatisches Zuruecksetzen der Statistik S beim Abschalten");
+  EXPECT_EQ(controls.edScan->toolTip(), "Zeit autom. Weiterschalten (click ->Aus)");
+  EXPECT_EQ(controls.edKleinesInfoFeld->toolTip(), "Zeit autom. Weiterschalten (click ->Aus)");
+  EXPECT_EQ(controls.cbLCDMax->toolTip(), "Maximalwert der LCD-Beleuchtung bei \"Licht aus\"");
+  EXPECT_EQ(controls.bSave->text(), "  Einstellungen speichern");
+  EXPECT_EQ(controls.bLoad->text(), "  Einstellungen laden");
+  EXPECT_EQ(controls.cbInfoOptTemp->text(), "Anzahl Starts");
+  EXPECT_TRUE(controls.cbStore->isChecked());
 }
 
 TEST_F(MainWindowFormTest, ButtonsThatOpenWindowsAndTheirGroups) {
@@ -173,13 +172,13 @@ TEST_F(MainWindowFormTest, ButtonsThatOpenWindowsAndTheirGroups) {
     const char* hint;
     const char* group;
   } cases[] = {
-      {ui.bbSpezial, "Extras", "Weitere BC Einstellmöglichkeiten...", nullptr},
-      {ui.bbSetClk, "Set", "BC Uhr stellen", "Uhr"},
-      {ui.bbBMsetup, "Optionen", "Weitere Einstellungen der Datenseite 3", "Datenseite3"},
-      {ui.bbOBD, "OBD", "OBD Diagnostic", nullptr},
-      {ui.bbLogger, "", "Zur Datenaufzeichnung...", "Datenaufzeichnung"},
-      {ui.bbSteigung, "Steigung", "Weitere Einstellungen und Sonderfälle", "Korrektur in %"},
-      {ui.bbService, "", "Einstellungen Serviceintervall", "Serviceintervall"},
+      {controls.bbSpezial, "Extras", "Weitere BC Einstellmöglichkeiten...", nullptr},
+      {controls.bbSetClk, "Set", "BC Uhr stellen", "Uhr"},
+      {controls.bbBMsetup, "Optionen", "Weitere Einstellungen der Datenseite 3", "Datenseite3"},
+      {controls.bbOBD, "OBD", "OBD Diagnostic", nullptr},
+      {controls.bbLogger, "", "Zur Datenaufzeichnung...", "Datenaufzeichnung"},
+      {controls.bbSteigung, "Steigung", "Weitere Einstellungen und Sonderfälle", "Korrektur in %"},
+      {controls.bbService, "", "Einstellungen Serviceintervall", "Serviceintervall"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hint);

@@ -17,6 +17,8 @@ void ProgramFixture::WithModal(QWidget* window, const std::function<void()>& act
     if (shown == window) act();
   };
   ui.ShowModal(window);
+  // act lives only for this call; a later modal show must not reach it.
+  ui.onShowModal = nullptr;
 }
 
 }  // namespace orvel::testing
