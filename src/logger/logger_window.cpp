@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -31,10 +32,22 @@ constexpr int kCsvFile = 2;
 
 constexpr const char* kDefaultSeparator = ";";
 
-// The record counter right after the first valid record of a run: that record carries the CSV header.
-constexpr std::int32_t kCounterAfterFirstRecord = 2;
+// So many polls in a row without a valid record mean the unit no longer answers; one or two lost replies
+// are the ordinary noise of a car's wiring.
+constexpr int kMissedPollsReported = 3;
 
 const QColor kRunningColor(255, 255, 0);
+// Failure texts in dark red, readable on the yellow of a run; a field at fault in red as the port box.
+const QColor kFailureTextColor(160, 0, 0);
+const QColor kMarkedFieldColor(255, 0, 0);
+const QColor kMarkedFieldTextColor(255, 255, 255);
+
+void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette p = widget.palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    p.setColor(group, role, colour);
+  widget.setPalette(p);
+}
 
 std::string ValueName(int column) {
   return "cb" + std::to_string(column);
@@ -79,12 +92,8 @@ void TForm10::FormCreate(QObject* /*Sender*/) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   standardPalette_ = palette();
-  // The values stay readable while the locked options around them are greyed.
-  for (QLabel* label : ValueLabels()) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::Disabled, QPalette::WindowText, p.color(QPalette::Active, QPalette::WindowText));
-    label->setPalette(p);
-  }
+  SetColour(*ui->lblStatus, QPalette::WindowText, kFailureTextColor);
+  ShowStatus();
 
   Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
@@ -247,6 +256,11 @@ void TForm10::bbFileClick(QObject* /*Sender*/) {
   ++state.LogFileNumber;
   LockOptions(true);
   state.RecordCounter = 1;
+  state.CsvHeaderDue = true;
+  state.MissedPolls = 0;
+  failedPath_.clear();
+  unitSilent_ = false;
+  ShowStatus();
   const int interval = IntervalMs(ui->udIntervall->position());
   Timer1->setInterval(interval);
 
@@ -296,11 +310,17 @@ void TForm10::PollOnce() {
   link->SendCommandFrame(SimpleCommand(CmdGetLiveRecord));
   const int received =
       link->transport().LinkRead(app_.link.LinkHandle, state.LiveRecord.data(), kLiveRecordSize);
-  // A short, missing or damaged record is dropped without a trace; its number stays free.
+  // A short, missing or damaged record is dropped; its number stays free. Only a unit that stays silent
+  // is reported.
   if (received == kLiveRecordSize && LiveRecordSumOk(state.LiveRecord)) {
+    state.MissedPolls = 0;
+    unitSilent_ = false;
     ShowRecord();
     WriteRecord();
+  } else if (++state.MissedPolls >= kMissedPollsReported) {
+    unitSilent_ = true;
   }
+  ShowStatus();
 
   if (!state.LinkHeld) ReleasePin(*link);
 }
@@ -333,12 +353,41 @@ void TForm10::WriteRecord() {
     lines = AsciiRecordLines(texts, chosen);
   } else {
     const std::string separator = ui->edTZ->text().toStdString();
-    if (app_.logger.RecordCounter == kCounterAfterFirstRecord)
-      lines.push_back(CsvHeaderLine(chosen, separator));
+    if (app_.logger.CsvHeaderDue) lines.push_back(CsvHeaderLine(chosen, separator));
     lines.push_back(CsvDataLine(texts, chosen, separator));
   }
-  // A file that cannot be written loses this record silently; the run goes on.
-  AppendLogLines(ui->edFile->text().toStdString(), lines);
+  // A file that cannot be written loses this record, but the run goes on: the next one may reach it.
+  const std::string path = ui->edFile->text().toStdString();
+  if (AppendLogLines(path, lines)) {
+    app_.logger.CsvHeaderDue = false;
+    failedPath_.clear();
+  } else {
+    failedPath_ = path;
+  }
+}
+
+void TForm10::ShowStatus() {
+  QStringList texts;
+  if (!failedPath_.empty()) {
+    texts << QString::fromStdString(_("Fehler: Datei konnte nicht geschrieben werden!"));
+    // The whole name is in edFile; here its ends are what tells the file apart.
+    texts << QFontMetrics(ui->lblStatus->font())
+                 .elidedText(QString::fromStdString(failedPath_), Qt::ElideMiddle, ui->lblStatus->width());
+  }
+  if (unitSilent_) texts << QString::fromStdString(_("Fehler: keine Antwort vom BC"));
+  ui->lblStatus->setText(texts.join(QLatin1Char('\n')));
+
+  if (failedPath_.empty()) {
+    ui->edFile->setPalette(QPalette());
+  } else {
+    SetColour(*ui->edFile, QPalette::Base, kMarkedFieldColor);
+    SetColour(*ui->edFile, QPalette::Text, kMarkedFieldTextColor);
+  }
+
+  // Values stay readable while the locked options around them are greyed; only stale ones look grey.
+  const QColor values =
+      standardPalette_.color(unitSilent_ ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
+  for (QLabel* label : ValueLabels()) SetColour(*label, QPalette::WindowText, values);
 }
 
 }  // namespace orvel

@@ -73,12 +73,19 @@ class TForm10 : public QDialog {
   void PollOnce();
   void ShowRecord();
   void WriteRecord();
+  // Shows the run's failures below: their texts in lblStatus, the file name marked, stale values greyed.
+  void ShowStatus();
   // Stop and save, once per closing whichever way the window closes.
   void CloseSteps();
 
   AppContext& app_;
   QPalette standardPalette_;
   bool tickRunning_ = false;
+  // The file the last record could not be written to; empty once a record reaches the file. A start clears
+  // both failures.
+  std::string failedPath_;
+  // Polls went unanswered too often in a row; the labels hold values that are no longer current.
+  bool unitSilent_ = false;
   bool closeStepsDone_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,6 +70,13 @@ class LoggerWindowTest : public testing::ProgramFixture {
   void StartWith(const std::optional<std::string>& answer) {
     ui.openAnswers.push_back(answer);
     c.bbFile->click();
+  }
+  // Starts a run in the given file mode into a log file that is a folder: no record reaches it.
+  void StartIntoAFolder(int mode) {
+    form.show();
+    c.rgDaten->setItemIndex(mode);
+    std::filesystem::create_directory(dir.path() / "Log1");
+    StartWith(Path("Log1"));
   }
   std::vector<std::string> LabelTexts() const {
     std::vector<std::string> out;
@@ -582,6 +590,174 @@ TEST_F(LoggerWindowTest, ALogFileThatCannotBeOpenedLosesItsRecordsButNotTheirNum
   EXPECT_EQ(state.RecordCounter, 3);
   EXPECT_THAT(ui.errors, IsEmpty());
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// How a log file can fail to be written even for root, and how the user mends it.
+struct UnwritableFile {
+  const char* what;
+  std::function<void(const std::filesystem::path&)> spoil;
+  std::function<void(const std::filesystem::path&)> mend;
+};
+
+const UnwritableFile kUnwritableFiles[] = {
+    {"its folder is a regular file",
+     [](const std::filesystem::path& file) { std::ofstream(file.parent_path()) << "kein Ordner"; },
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file.parent_path());
+       std::filesystem::create_directory(file.parent_path());
+     }},
+    {"it is a folder", [](const std::filesystem::path& file) { std::filesystem::create_directories(file); },
+     [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+};
+
+TEST_F(LoggerWindowTest, ARecordThatCannotBeWrittenIsShownAtOnceUntilARecordReachesTheFileAgain) {
+  const struct {
+    const char* mode;
+    int index;
+    // Record 3, the first that reaches the file, with column 0 and 4 chosen.
+    const char* firstWritten;
+  } modes[] = {
+      // The CSV header goes with the first record that reaches the file.
+      {"CSV", 2, "Datensatz;Geschwindigkeit [kmh];\r\n3;87;\r\n"},
+      {"ASCII", 1, "3\r\n87\r\nEnd\r\n"},
+  };
+  form.show();
+  Choose({0, 4});
+  const QColor unmarked = c.edTZ->palette().color(QPalette::Base);
+  ASSERT_NE(unmarked, QColor(Qt::red));
+  for (const auto& file : kUnwritableFiles) {
+    for (const auto& mode : modes) {
+      SCOPED_TRACE(std::string(file.what) + ", " + mode.mode);
+      const std::filesystem::path path =
+          dir.path() / (std::string(file.what) + ", " + mode.mode) / "Log1.txt";
+      file.spoil(path);
+      c.rgDaten->setItemIndex(mode.index);
+      EXPECT_EQ(c.lblStatus->text(), "");
+      StartWith(path.string());
+      form.Timer1Timer(form.Timer1);
+
+      // Records 1 and 2 are lost, and said so in the window, with the file's name.
+      const QStringList status = c.lblStatus->text().split('\n');
+      ASSERT_EQ(status.size(), 2);
+      EXPECT_EQ(status[0], "Fehler: Datei konnte nicht geschrieben werden!");
+      EXPECT_TRUE(status[1].endsWith("/Log1.txt")) << status[1].toStdString();
+      EXPECT_FALSE(c.lblStatus->isHidden());
+      EXPECT_EQ(c.edFile->palette().color(QPalette::Base), QColor(Qt::red));
+      EXPECT_EQ(LabelTexts()[0], "2");
+      EXPECT_TRUE(form.Timer1->isActive());
+      EXPECT_THAT(ui.errors, IsEmpty());
+
+      file.mend(path);
+      form.Timer1Timer(form.Timer1);
+      EXPECT_EQ(ReadBytes(path.string()), mode.firstWritten);
+      EXPECT_EQ(c.lblStatus->text(), "");
+      EXPECT_EQ(c.edFile->palette().color(QPalette::Base), unmarked);
+      EXPECT_EQ(state.RecordCounter, 4);
+
+      // Record 4 finds its file again; a header is never repeated within the run.
+      form.Timer1Timer(form.Timer1);
+      EXPECT_EQ(ReadBytes(path.string()),
+                std::string(mode.firstWritten) + (mode.index == 2 ? "4;87;\r\n" : "4\r\n87\r\nEnd\r\n"));
+      c.bbStop->click();
+    }
+  }
+}
+
+TEST_F(LoggerWindowTest, AFailedWriteShownAtStopIsClearedByTheNextStart) {
+  StartIntoAFolder(2);
+  c.bbStop->click();
+  // The failure stays in view after the stop.
+  EXPECT_NE(c.lblStatus->text(), "");
+
+  // A start into the display only: no file, no failure of the last run left shown.
+  c.rgDaten->setItemIndex(0);
+  c.bbFile->click();
+  EXPECT_EQ(c.lblStatus->text(), "");
+  EXPECT_EQ(c.edFile->palette().color(QPalette::Base), c.edTZ->palette().color(QPalette::Base));
+}
+
+TEST_F(LoggerWindowTest, AUnitSilentForThreePollsInARowIsShownAndItsValuesGreyedUntilAGoodRecord) {
+  // The colours a label shows as current and as out of date, whatever the window's own colours.
+  const QColor current = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+  const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+  ASSERT_NE(current, grey);
+  auto labelColours = [&] {
+    std::vector<QColor> out;
+    for (QLabel* label : form.ValueLabels()) out.push_back(label->palette().color(QPalette::WindowText));
+    return out;
+  };
+  const std::vector<QColor> allCurrent(kLiveColumnCount, current);
+  const std::vector<QColor> allGrey(kLiveColumnCount, grey);
+
+  const struct {
+    const char* what;
+    std::function<void()> fault;
+  } faults[] = {
+      {"no reply", [&] { unit.faults.silent = true; }},
+      {"47 bytes", [&] { unit.faults.shortReply = 47; }},
+      {"sum one off",
+       [&] {
+         const std::uint8_t sum = testing::RecordBuilder{unit.liveRecord}.WithSum()[47];
+         unit.faults.replyByte = {47, static_cast<std::uint8_t>(sum + 1)};
+       }},
+  };
+  form.show();
+  c.rgDaten->setItemIndex(0);
+  for (const auto& k : faults) {
+    SCOPED_TRACE(k.what);
+    unit.faults = {};
+    c.bbFile->click();
+    ASSERT_EQ(LabelTexts()[0], "1");
+    const std::vector<std::string> labels = LabelTexts();
+    EXPECT_EQ(labelColours(), allCurrent);
+
+    // Two misses, a good record, two misses: never three in a row.
+    k.fault();
+    form.Timer1Timer(form.Timer1);
+    form.Timer1Timer(form.Timer1);
+    EXPECT_EQ(c.lblStatus->text(), "");
+    EXPECT_EQ(labelColours(), allCurrent);
+    unit.faults = {};
+    form.Timer1Timer(form.Timer1);
+    k.fault();
+    form.Timer1Timer(form.Timer1);
+    form.Timer1Timer(form.Timer1);
+    EXPECT_EQ(c.lblStatus->text(), "");
+    EXPECT_EQ(labelColours(), allCurrent);
+    EXPECT_EQ(LabelTexts()[0], "2");
+
+    // The third miss in a row.
+    form.Timer1Timer(form.Timer1);
+    EXPECT_EQ(c.lblStatus->text(), "Fehler: keine Antwort vom BC");
+    EXPECT_EQ(labelColours(), allGrey);
+    form.Timer1Timer(form.Timer1);
+    EXPECT_EQ(c.lblStatus->text(), "Fehler: keine Antwort vom BC");
+    // The values stay as the last record left them, and no number is used up.
+    EXPECT_EQ(LabelTexts()[0], "2");
+    EXPECT_EQ(state.RecordCounter, 3);
+    EXPECT_TRUE(form.Timer1->isActive());
+
+    unit.faults = {};
+    form.Timer1Timer(form.Timer1);
+    EXPECT_EQ(c.lblStatus->text(), "");
+    EXPECT_EQ(labelColours(), allCurrent);
+    EXPECT_EQ(LabelTexts()[0], "3");
+    c.bbStop->click();
+    // After the stop the values keep the look of the record they hold.
+    EXPECT_EQ(labelColours(), allCurrent);
+  }
+  EXPECT_THAT(ui.errors, IsEmpty());
+}
+
+TEST_F(LoggerWindowTest, ASilentUnitAndAnUnwritableFileAreShownTogether) {
+  StartIntoAFolder(1);
+  unit.faults.silent = true;
+  for (int i = 0; i < 3; ++i) form.Timer1Timer(form.Timer1);
+  const QStringList status = c.lblStatus->text().split('\n');
+  ASSERT_EQ(status.size(), 3);
+  EXPECT_EQ(status[0], "Fehler: Datei konnte nicht geschrieben werden!");
+  EXPECT_EQ(status[2], "Fehler: keine Antwort vom BC");
+  EXPECT_EQ(c.edFile->palette().color(QPalette::Base), QColor(Qt::red));
 }
 
 TEST_F(LoggerWindowTest, TicksNeverRunInsideOneAnother) {
