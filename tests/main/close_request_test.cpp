@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <fstream>
 #include <functional>
 #include <numeric>
@@ -12,10 +13,12 @@
 #include "dialogs/clock_dialog.h"
 #include "dialogs/service_dialog.h"
 #include "dialogs/trip_statistics_window.h"
+#include "logger/logger_window.h"
 #include "main/main_window.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
+#include "ui_logger_window.h"
 #include "ui_main_window.h"
 #include "ui_service_dialog.h"
 
@@ -206,6 +209,24 @@ TEST_P(CloseDuringExchange, ServiceWriteGoesOutWhole) {
   EXPECT_THAT(last, ElementsAreArray({"18 2D 00 45", "18 2E 00 46", "18 2F 00 47", "18 30 00 48",
                                       "18 3D 00 55", "18 3E 00 56", "18 63 00 7B", "20 00 07 27"}));
   EXPECT_FALSE(service.isVisible());
+  ExpectRefusedUntilTheExchangeEnded();
+}
+
+// The logger asked to close while its poll waits for the unit's record: the poll runs to its end and the
+// run goes on; afterwards the close box stops the run as always.
+TEST_P(CloseDuringExchange, LoggerPollRunsToItsEnd) {
+  TForm10& logger = *app.Form10;
+  CloseWhen(
+      &logger, [this] { return unit.commands == std::vector<std::uint8_t>{CmdGetLiveRecord}; }, false);
+  bool runningAfterThePoll = false;
+  WithModal(&logger, [&] {
+    logger.ui->rgDaten->setItemIndex(0);  // display only: no file dialog
+    logger.ui->bbFile->click();
+    runningAfterThePoll = logger.isVisible() && logger.Timer1->isActive();
+  });
+  EXPECT_TRUE(runningAfterThePoll);
+  EXPECT_EQ(app.logger.RecordCounter, 2) << "the record was read and shown";
+  EXPECT_FALSE(logger.Timer1->isActive()) << "closed after the poll, the run stops";
   ExpectRefusedUntilTheExchangeEnded();
 }
 
