@@ -79,6 +79,7 @@ void TForm4::bbClkSendClick(QObject* /*Sender*/) {
 
 void TForm4::SendClock() {
   if (!app_.Form1) return;
+  const CloseGuard::Exchange exchange(app_.closeGuard);
   UnitExchanges link = app_.Form1->Exchanges();
   if (!link.OpenForExchange()) {
     link.host().Beep();

@@ -238,6 +238,7 @@ void TFormMain::bbOKClick(QObject* /*Sender*/) {
 }
 
 void TFormMain::SendLogo() {
+  const CloseGuard::Exchange exchange(app_.closeGuard);
   UnitExchanges link(app_.transport, app_.clock, *host_, app_.link);
   if (!link.OpenForExchange()) {
     MemoLine("Fehler beim Öffnen der Schnittstelle!");

@@ -113,6 +113,7 @@ void TForm8::bbOKClick(QObject* /*Sender*/) {
 
 void TForm8::SendServiceRecord() {
   if (!app_.Form1) return;
+  const CloseGuard::Exchange exchange(app_.closeGuard);
   UnitExchanges link = app_.Form1->Exchanges();
   // Without a link the dialog closes silently; the values stay in ReceiveBuffer.
   if (!link.OpenForExchange()) return;

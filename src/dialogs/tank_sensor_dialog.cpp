@@ -52,6 +52,7 @@ void TForm5::showEvent(QShowEvent* event) {
 
 int TForm5::ReadTankBlock(std::uint16_t first, std::uint16_t last) {
   if (!app_.Form1) return 0;
+  const CloseGuard::Exchange exchange(app_.closeGuard);
   UnitExchanges link = app_.Form1->Exchanges();
   LinkHost& host = link.host();
   const int dataBytes = last - first + 1;
@@ -104,6 +105,7 @@ void TForm5::bbWriteTankClick(QObject* /*Sender*/) {
 
 void TForm5::WriteTankValue(std::uint8_t value) {
   if (!app_.Form1) return;
+  const CloseGuard::Exchange exchange(app_.closeGuard);
   UnitExchanges link = app_.Form1->Exchanges();
   // Without a link the write is dropped silently.
   if (!link.OpenForExchange()) return;

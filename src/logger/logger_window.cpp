@@ -296,6 +296,7 @@ void TForm10::bbStopClick(QObject* /*Sender*/) {
 void TForm10::Timer1Timer(QObject* /*Sender*/) {
   if (tickRunning_) return;
   tickRunning_ = true;
+  const CloseGuard::Exchange exchange(app_.closeGuard);
   PollOnce();
   tickRunning_ = false;
 }

@@ -5,6 +5,7 @@
 #include "logger/logger_state.h"
 #include "main/config_image.h"
 #include "platform/clock.h"
+#include "platform/close_guard.h"
 #include "platform/user_interface.h"
 
 namespace orvel {
@@ -36,6 +37,8 @@ struct AppContext {
   LinkState link;
   ConfigImageBytes ConfigImage{};
   LoggerState logger;
+  // Every window refuses to close while an exchange with the unit runs.
+  CloseGuard closeGuard;
 
   TForm1* Form1 = nullptr;
   TForm2* Form2 = nullptr;

@@ -32,6 +32,7 @@ void TForm1::ConnectTransferHandlers() {
 
 void TForm1::bbReadBCClick(QObject* /*Sender*/) {
   BusyButton busy(this, ui->bbReadBC, _("Lese..."));
+  const CloseGuard::Exchange exchange(app_.closeGuard);
   const int offset = SettingsAreaOffset(*ui->rgBC);
   UnitExchanges link = Exchanges();
   if (link.ApplyVersionGate(link.QueryRequiredVersion()) != VersionGateResult::Pass) return;
@@ -48,6 +49,7 @@ void TForm1::bbSendBCClick(QObject* /*Sender*/) {
     return;
   }
   BusyButton busy(this, ui->bbSendBC, "...");
+  const CloseGuard::Exchange exchange(app_.closeGuard);
   UnitExchanges link = Exchanges();
   if (link.ApplyVersionGate(link.QueryRequiredVersion()) != VersionGateResult::Pass) return;
 
@@ -87,19 +89,29 @@ void TForm1::bbSendBCClick(QObject* /*Sender*/) {
 
 void TForm1::bbReadMoreClick(QObject* /*Sender*/) {
   BusyButton busy(this, ui->bbReadMore, _("Lese..."));
-  UnitExchanges link = Exchanges();
-  if (link.ApplyVersionGate(link.QueryRequiredVersion()) != VersionGateResult::Pass) return;
-  link.SendRefreshCommand();
-  if (link.ReadBlock(0, UnitDataArea::kStatisticsLast) != 1) return;
+  {
+    // The statistics window shown afterwards closes as usual.
+    const CloseGuard::Exchange exchange(app_.closeGuard);
+    UnitExchanges link = Exchanges();
+    if (link.ApplyVersionGate(link.QueryRequiredVersion()) != VersionGateResult::Pass) return;
+    link.SendRefreshCommand();
+    if (link.ReadBlock(0, UnitDataArea::kStatisticsLast) != 1) return;
+  }
   busy.Restore();
   app_.ui.ShowModal(app_.Form3);
 }
 
 void TForm1::bbServiceClick(QObject* /*Sender*/) {
   setEnabled(false);
-  UnitExchanges link = Exchanges();
-  link.SendRefreshCommand();
-  if (link.ReadBlock(0, UnitDataArea::kServiceLast) == 1) app_.ui.ShowModal(app_.Form8);
+  bool read = false;
+  {
+    // The service dialog shown afterwards closes as usual.
+    const CloseGuard::Exchange exchange(app_.closeGuard);
+    UnitExchanges link = Exchanges();
+    link.SendRefreshCommand();
+    read = link.ReadBlock(0, UnitDataArea::kServiceLast) == 1;
+  }
+  if (read) app_.ui.ShowModal(app_.Form8);
   setEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QPushButton>
+#include <optional>
 
 #include "link/bootloader.h"
 #include "main/bar_shape_table.h"
@@ -153,6 +154,8 @@ void TForm1::bbUpdateClick(QObject* /*Sender*/) {
     return;
   }
 
+  // From the version query to the pin going high again; the clock dialog afterwards closes as usual.
+  std::optional<CloseGuard::Exchange> exchange(std::in_place, app_.closeGuard);
   UnitExchanges link = Exchanges();
   std::uint8_t ack = 0;
   const int version = QueryFirmwareVersion(link);
@@ -170,6 +173,7 @@ void TForm1::bbUpdateClick(QObject* /*Sender*/) {
   PageProgrammer(app_.transport, *this).ProgramPages(app_.link.LinkHandle, firmware.pages);
   link.EndExchange(kAfterProgrammingMs);
   DisableRemoteKeys();
+  exchange.reset();
 
   if (ui->chkUseClock->isChecked()) bbSetClkClick(ui->bbSetClk);
 }

@@ -1,5 +1,7 @@
 #include "main/program.h"
 
+#include <initializer_list>
+
 #include "dialogs/clock_dialog.h"
 #include "dialogs/consumption_correction_dialog.h"
 #include "dialogs/extra_settings_dialog.h"
@@ -47,7 +49,14 @@ struct ProgramWindows::Owned {
   TForm11 Form11;
 };
 
-ProgramWindows::ProgramWindows(AppContext& app) : owned_(std::make_unique<Owned>(app)) {}
+ProgramWindows::ProgramWindows(AppContext& app) : owned_(std::make_unique<Owned>(app)) {
+  Owned& w = *owned_;
+  for (QObject* window :
+       std::initializer_list<QObject*>{&w.Form1, &w.Form2, &w.Form3, &w.FormMain, &w.Form4, &w.Form5,
+                                       &w.Form6, &w.Form7, &w.Form8, &w.Form9, &w.Form10, &w.Form11}) {
+    app.closeGuard.Watch(window);
+  }
+}
 
 ProgramWindows::~ProgramWindows() = default;
 

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -14,6 +17,7 @@
 
 #include "link/unit_data_area.h"
 #include "main/main_window.h"
+#include "support/accessible_action.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
 #include "support/widget_texts.h"
@@ -291,6 +295,32 @@ TEST_F(TripStatisticsTest, CsvHasElevenLinesAndOverwritesWithoutAsking) {
             "Statistik S\r\nZeit;Strecke;Verbrauch;Durchschnitt;Max\r\n0:0h;0km;--.-;--.-;0kmh\r\n"
             "Statistik T\r\nZeit;Strecke;Verbrauch;Durchschnitt;Max\r\n0:0h;0km;--.-;--.-;0kmh\r\n");
   EXPECT_TRUE(ui.messageBoxes.empty());
+}
+
+// A screen reader's user chooses the format with the buttons' toggle action; the save follows the button
+// that shows as checked.
+TEST_F(TripStatisticsTest, TheFormatCheckedThroughAccessibilityIsTheOneSaved) {
+  buffer.fill(0);
+  Show();
+  struct Case {
+    int from;
+    int to;
+    const char* file;
+    int lines;
+  };
+  // CSV has 11 lines, ASCII 18.
+  for (const Case& c : {Case{0, 1, "gewaehlt.csv", 11}, Case{1, 0, "gewaehlt.txt", 18}}) {
+    SCOPED_TRACE(c.file);
+    controls.rgDaten->setItemIndex(c.from);
+    testing::DoAccessibleAction(controls.rgDaten->button(c.to), QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(controls.rgDaten->button(c.to)->isChecked());
+    const std::string path = Path(c.file);
+    ui.saveAnswers.push_back(path);
+    controls.bSaveData->click();
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines);
+    EXPECT_EQ(text.rfind("Gesamtstrecke;Tagesstrecke;Starter", 0) == 0, c.to == 1);
+  }
 }
 
 // The figures of one possible unit counting in kilometres with consumption in L/100 km, read through the

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessibleActionInterface>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -9,10 +10,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 #include "platform/controls/drop_down_list.h"
 #include "platform/controls/radio_group.h"
 #include "platform/controls/up_down.h"
+#include "support/accessible_action.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "ui_controls_test_form.h"
@@ -105,6 +108,57 @@ TEST_F(ControlsTest, RadioGroupUserClickSelectsAndClicksOnlyOnChange) {
   QTest::mouseClick(group.button(1), Qt::LeftButton);
   EXPECT_EQ(group.itemIndex(), 1);
   EXPECT_EQ(clicks.count(), 3);
+}
+
+// Ways a user checks a radio button besides the mouse: the space key, and a screen reader's toggle
+// action, which checks the button without clicking it.
+struct UserCheckCase {
+  const char* name;
+  std::function<void(QRadioButton*)> check;
+};
+
+TEST_F(ControlsTest, RadioGroupIndexFollowsTheButtonTheUserChecksAnyWay) {
+  const UserCheckCase cases[] = {
+      {"space key", [](QRadioButton* b) { QTest::keyClick(b, Qt::Key_Space); }},
+      {"accessibility toggle",
+       [](QRadioButton* b) { testing::DoAccessibleAction(b, QAccessibleActionInterface::toggleAction()); }},
+  };
+  for (const UserCheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RadioGroup group;
+    StartWithThreeItems(group, 0);
+    group.show();
+    QSignalSpy clicks(&group, &RadioGroup::clicked);
+
+    c.check(group.button(2));
+    EXPECT_EQ(group.itemIndex(), 2);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(CheckedButtons(group), std::vector<int>{2});
+
+    // The checked button again: it stays checked, nothing changes.
+    c.check(group.button(2));
+    EXPECT_EQ(group.itemIndex(), 2);
+    EXPECT_EQ(clicks.count(), 1);
+
+    // From "none" set by code.
+    group.setItemIndex(-1);
+    c.check(group.button(1));
+    EXPECT_EQ(group.itemIndex(), 1);
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(CheckedButtons(group), std::vector<int>{1});
+
+    // The program's own index runs the handler once; the checks it sets are no second choice.
+    group.setItemIndex(0);
+    EXPECT_EQ(clicks.count(), 3);
+    EXPECT_EQ(CheckedButtons(group), std::vector<int>{0});
+
+    // A disabled group takes no choice.
+    group.setEnabled(false);
+    c.check(group.button(2));
+    EXPECT_EQ(group.itemIndex(), 0);
+    EXPECT_EQ(CheckedButtons(group), std::vector<int>{0});
+    EXPECT_EQ(clicks.count(), 3);
+  }
 }
 
 struct RadioItemsCase {

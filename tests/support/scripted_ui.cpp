@@ -62,6 +62,7 @@ int ScriptedUi::ShowModal(QWidget* window) {
 
 void ScriptedUi::ProcessMessages() {
   ++messagesProcessed;
+  if (onProcessMessages) onProcessMessages();
 }
 
 void ScriptedUi::ShowError(const std::string& message) {

@@ -43,6 +43,8 @@ class ScriptedUi final : public UiServices {
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
   std::function<void(QWidget*)> onShowModal;
+  // Runs where the window lets pending messages run: what the user does meanwhile.
+  std::function<void()> onProcessMessages;
   std::optional<int> modalResult;
 
   // What the code under test asked for, in order.

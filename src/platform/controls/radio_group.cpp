@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace orvel {
@@ -45,8 +46,12 @@ void RadioGroup::Rebuild() {
   for (int i = 0; i < count; ++i) {
     auto* button = new QRadioButton(items_[i], this);
     grid_->addWidget(button, i % rows, i / rows);
-    // clicked() comes from the mouse and the keyboard only, never from our own setChecked.
-    connect(button, &QRadioButton::clicked, this, [this, i] { Select(i); });
+    // The index follows the checked button whoever checked it: the mouse, the keyboard or an
+    // accessibility action (a screen reader's toggle never clicks). The checks we set ourselves follow
+    // the index already and are no choice of the user.
+    connect(button, &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked && !showingChecks_) Select(i);
+    });
     buttons_.append(button);
   }
   ShowChecks();
@@ -54,6 +59,7 @@ void RadioGroup::Rebuild() {
 
 void RadioGroup::ShowChecks() {
   // Auto-exclusive buttons refuse to clear the last checked one, which "no selection" needs.
+  const QScopedValueRollback<bool> showing(showingChecks_, true);
   for (int i = 0; i < buttons_.size(); ++i) {
     QRadioButton* button = buttons_[i];
     button->setAutoExclusive(false);

@@ -8,8 +8,9 @@ class QGridLayout;
 
 namespace orvel {
 
-// A group box of radio buttons chosen by index. Setting the index from code runs the click handler
-// (the clicked() signal) when an item becomes selected, as a click by the user does. An index past the
+// A group box of radio buttons chosen by index. The index follows the button the user checks, by mouse,
+// keyboard or accessibility action. Setting the index from code runs the click handler (the clicked()
+// signal) once when an item becomes selected, as a click by the user does. An index past the
 // last item selects the last item; -1 (or less) selects none and, as no button is clicked, emits nothing.
 // Changing the items keeps the index (clamped to the new last item) and emits nothing.
 //
@@ -36,7 +37,7 @@ class RadioGroup : public QGroupBox {
   QRadioButton* button(int index) const { return buttons_.value(index); }
 
  signals:
-  // The click handler: emitted whenever an item becomes selected, by the user or by code.
+  // The click handler: emitted whenever an item becomes selected, by the user or by code, once.
   void clicked();
 
  private:
@@ -50,6 +51,8 @@ class RadioGroup : public QGroupBox {
   int index_ = -1;
   int waitingIndex_ = -1;
   int columns_ = 1;
+  // True while ShowChecks sets the buttons' checks from the index.
+  bool showingChecks_ = false;
 };
 
 }  // namespace orvel
