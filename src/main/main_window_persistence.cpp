@@ -17,7 +17,9 @@ namespace {
 constexpr const char* kIniSection = "OrvelSetup";
 
 // Stored values are named by the byte's unit address in the current settings area: "128" .. "245".
-std::string SettingsValueName(int byte) { return std::to_string(kSettingsAddress + byte); }
+std::string SettingsValueName(int byte) {
+  return std::to_string(kSettingsAddress + byte);
+}
 
 FileDialogOptions IniDialogOptions() {
   FileDialogOptions options;
@@ -50,7 +52,8 @@ void TForm1::LoadRegistrySettings() {
   app_.link.PortNumber = read("ComPort").value_or(1);
   if (const auto store_checked = read("cbStore")) ui->cbStore->setChecked(*store_checked != 0);
   for (int n = 0; n < kSettingsBlockSize; ++n) {
-    if (const auto value = read(SettingsValueName(n))) app_.ConfigImage[n] = static_cast<std::uint8_t>(*value);
+    if (const auto value = read(SettingsValueName(n)))
+      app_.ConfigImage[n] = static_cast<std::uint8_t>(*value);
   }
   if (const auto keys = read("Tasten"); keys && *keys != 0) ui->cbEnable->setVisible(true);
 }
@@ -82,8 +85,13 @@ void TForm1::bSaveClick(QObject* /*Sender*/) {
 void TForm1::bLoadClick(QObject* /*Sender*/) {
   const std::optional<std::string> path = app_.ui.OpenFileDialog(IniDialogOptions());
   if (!path) return;
-  // A missing file, section or key, and a value that is no number, all read as 0.
+  // A file without our section gives nothing to load; within the section a missing key, or a value that
+  // is no number, reads as 0.
   const ProfileFile file = ProfileFile::Load(*path);
+  if (file.state() != ProfileFile::State::Read || !file.HasSection(kIniSection)) {
+    app_.ui.ShowError(FormatText(_("Die Datei %s kann nicht geladen werden."), path->c_str()));
+    return;
+  }
   for (int n = 0; n < kSettingsBlockSize; ++n) {
     app_.ConfigImage[n] = static_cast<std::uint8_t>(file.ReadInt(kIniSection, SettingsValueName(n)));
   }
