@@ -17,9 +17,7 @@ namespace {
 constexpr const char* kIniSection = "OrvelSetup";
 
 // Stored values are named by the byte's unit address in the current settings area: "128" .. "245".
-std::string SettingsValueName(int byte) {
-  return std::to_string(kSettingsAddress + byte);
-}
+std::string SettingsValueName(int byte) { return std::to_string(kSettingsAddress + byte); }
 
 FileDialogOptions IniDialogOptions() {
   FileDialogOptions options;
@@ -52,8 +50,7 @@ void TForm1::LoadRegistrySettings() {
   app_.link.PortNumber = read("ComPort").value_or(1);
   if (const auto store_checked = read("cbStore")) ui->cbStore->setChecked(*store_checked != 0);
   for (int n = 0; n < kSettingsBlockSize; ++n) {
-    if (const auto value = read(SettingsValueName(n)))
-      app_.ConfigImage[n] = static_cast<std::uint8_t>(*value);
+    if (const auto value = read(SettingsValueName(n))) app_.ConfigImage[n] = static_cast<std::uint8_t>(*value);
   }
   if (const auto keys = read("Tasten"); keys && *keys != 0) ui->cbEnable->setVisible(true);
 }

@@ -155,8 +155,8 @@ TEST_F(PersistenceTest, IniLoadReadsEveryByte) {
 
   const std::uint8_t expected[] = {2, 31, 16, 255, 44, 0};
   EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), app.ConfigImage.begin()));
-  EXPECT_TRUE(
-      std::all_of(app.ConfigImage.begin() + 6, app.ConfigImage.begin() + 118, [](auto b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(app.ConfigImage.begin() + 6, app.ConfigImage.begin() + 118,
+                          [](auto b) { return b == 0; }));
   EXPECT_EQ(app.ConfigImage[118], 255);  // outside the settings block: untouched
   EXPECT_EQ(MemoLines().back().toStdString(), path + " geladen");
 }
