@@ -386,6 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"Folder", PathOfKind(testing::PathKind::Folder), "Fehler: kann Datei nicht öffnen"},
         BadFileCase{"Fifo", PathOfKind(testing::PathKind::Fifo), "Fehler: kann Datei nicht öffnen"},
         BadFileCase{"Device", PathOfKind(testing::PathKind::Device), "Fehler: kann Datei nicht öffnen"},
+        BadFileCase{"Socket", PathOfKind(testing::PathKind::Socket), "Fehler: kann Datei nicht öffnen"},
         BadFileCase{"TooLarge",
                     [](FirmwareUpdateTest& test) { return test.WriteFile(MadeUpFirmware(61952)); },
                     "Fehler: Datei ist zu groß"},

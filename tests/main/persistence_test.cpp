@@ -195,6 +195,7 @@ TEST_F(PersistenceTest, IniLoadThatFindsNoSettingsChangesNothing) {
       {"folder", testing::PathKind::Folder, ""},
       {"fifo", testing::PathKind::Fifo, ""},
       {"device", testing::PathKind::Device, ""},
+      {"socket", testing::PathKind::Socket, ""},
       {"empty", testing::PathKind::Regular, ""},
       {"other section", testing::PathKind::Regular, "[Other]\r\n128=1\r\n129=2\r\n"},
       {"section name as a key", testing::PathKind::Regular, "OrvelSetup\r\n128=1\r\n"},
@@ -242,11 +243,11 @@ TEST_F(PersistenceTest, IniSaveWritesOnlyRegularFiles) {
     testing::PathKind kind;
     bool saved;
   };
-  const Case cases[] = {{"missing", testing::PathKind::Missing, true},
-                        {"folder", testing::PathKind::Folder, false},
-                        {"fifo", testing::PathKind::Fifo, false},
-                        {"device", testing::PathKind::Device, false},
-                        {"regular", testing::PathKind::Regular, true}};
+  const Case cases[] = {
+      {"missing", testing::PathKind::Missing, true}, {"folder", testing::PathKind::Folder, false},
+      {"fifo", testing::PathKind::Fifo, false},      {"device", testing::PathKind::Device, false},
+      {"socket", testing::PathKind::Socket, false},  {"regular", testing::PathKind::Regular, true},
+  };
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,6 +44,7 @@ TEST(RegularFile, OnlyRegularFilesAreReadOrWritten) {
       {PathKind::Folder, FileStatus::NotRegular, FileStatus::NotRegular, FileStatus::NotRegular},
       {PathKind::Fifo, FileStatus::NotRegular, FileStatus::NotRegular, FileStatus::NotRegular},
       {PathKind::Device, FileStatus::NotRegular, FileStatus::NotRegular, FileStatus::NotRegular},
+      {PathKind::Socket, FileStatus::NotRegular, FileStatus::NotRegular, FileStatus::NotRegular},
       {PathKind::Regular, FileStatus::Ok, FileStatus::Ok, FileStatus::Ok},
   };
   for (const Expected& e : table) {

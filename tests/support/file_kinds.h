@@ -2,7 +2,9 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,24 +18,23 @@ namespace orvel::testing {
 
 // What a path picked in a file dialog may name. Every window that reads or writes a file is run over
 // all of them.
-enum class PathKind { Missing, Folder, Fifo, Device, Regular };
+enum class PathKind { Missing, Folder, Fifo, Device, Socket, Regular };
 
 struct PathKindCase {
   const char* name;
   PathKind kind;
 };
 
-inline constexpr PathKindCase kPathKinds[] = {{"Missing", PathKind::Missing},
-                                              {"Folder", PathKind::Folder},
-                                              {"Fifo", PathKind::Fifo},
-                                              {"Device", PathKind::Device},
-                                              {"Regular", PathKind::Regular}};
+inline constexpr PathKindCase kPathKinds[] = {{"Missing", PathKind::Missing}, {"Folder", PathKind::Folder},
+                                              {"Fifo", PathKind::Fifo},       {"Device", PathKind::Device},
+                                              {"Socket", PathKind::Socket},   {"Regular", PathKind::Regular}};
 
 enum class Use { Read, Write };
 
 // A path of that kind in folder, named name. The FIFO has neither reader nor writer, so a blocking open
 // of it would never return. The device is /dev/zero to read from (it never ends) and /dev/null to write
-// to (it takes everything and keeps nothing). A regular file holds contents.
+// to (it takes everything and keeps nothing). The socket is a name nothing listens on. A regular file
+// holds contents.
 inline std::string MakePath(const std::filesystem::path& folder, PathKind kind, Use use,
                             const std::string& name, const std::string& contents = "old contents\r\n") {
   const std::filesystem::path path = folder / name;
@@ -48,6 +49,16 @@ inline std::string MakePath(const std::filesystem::path& folder, PathKind kind, 
       break;
     case PathKind::Device:
       return use == Use::Read ? "/dev/zero" : "/dev/null";
+    case PathKind::Socket: {
+      // A bound socket leaves its name in the folder after it is closed.
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+      ::close(fd);
+      break;
+    }
     case PathKind::Regular:
       std::ofstream(path, std::ios::binary) << contents;
       break;
