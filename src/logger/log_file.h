@@ -21,7 +21,8 @@ std::string CsvHeaderLine(const ColumnChoice& chosen, const std::string& separat
 std::string CsvDataLine(const LiveColumns& texts, const ColumnChoice& chosen, const std::string& separator);
 
 // Appends the lines to the log file (created when absent) and closes it again; false when it could not be
-// opened or written.
+// opened or written, and at once, without waiting, when the path names no regular file (a folder, a FIFO,
+// a device).
 bool AppendLogLines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace orvel

@@ -1,15 +1,23 @@
 #include "main/firmware_file.h"
 
-#include <QFile>
-#include <QString>
+#include <QBuffer>
+#include <QByteArray>
 
 #include "link/bootloader.h"
+#include "platform/regular_file.h"
 
 namespace orvel {
 
 FirmwareImage LoadFirmwareFile(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  // Read up to the limit's own size, which ReadFirmware refuses; anything larger is refused unread.
+  const FileRead read = ReadRegularFile(path, kFirmwareSizeLimit);
+  FirmwareImage refused;
+  if (read.status == FileStatus::TooLarge) refused.status = FirmwareImage::Status::TooLarge;
+  if (read.status == FileStatus::ReadFailed) refused.status = FirmwareImage::Status::ReadShort;
+  if (read.status != FileStatus::Ok) return refused;
+  QByteArray bytes = QByteArray::fromStdString(read.bytes);
+  QBuffer file(&bytes);
+  file.open(QIODevice::ReadOnly);
   return ReadFirmware(file);
 }
 

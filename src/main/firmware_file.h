@@ -19,7 +19,7 @@ struct FirmwareImage {
   std::vector<std::uint8_t> pages;
 };
 
-// Loads the whole file. The bytes are not interpreted.
+// Loads the whole file, a regular file only (see regular_file.h). The bytes are not interpreted.
 FirmwareImage LoadFirmwareFile(const std::string& path);
 // The same for a device already open for reading.
 FirmwareImage ReadFirmware(QIODevice& file);

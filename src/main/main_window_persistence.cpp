@@ -82,8 +82,13 @@ void TForm1::bSaveClick(QObject* /*Sender*/) {
 void TForm1::bLoadClick(QObject* /*Sender*/) {
   const std::optional<std::string> path = app_.ui.OpenFileDialog(IniDialogOptions());
   if (!path) return;
-  // A missing file, section or key, and a value that is no number, all read as 0.
+  // A file without our section gives nothing to load; within the section a missing key, or a value that
+  // is no number, reads as 0.
   const ProfileFile file = ProfileFile::Load(*path);
+  if (file.state() != ProfileFile::State::Read || !file.HasSection(kIniSection)) {
+    app_.ui.ShowError(FormatText(_("Die Datei %s kann nicht geladen werden."), path->c_str()));
+    return;
+  }
   for (int n = 0; n < kSettingsBlockSize; ++n) {
     app_.ConfigImage[n] = static_cast<std::uint8_t>(file.ReadInt(kIniSection, SettingsValueName(n)));
   }

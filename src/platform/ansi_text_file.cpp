@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
+
+#include "platform/regular_file.h"
 
 namespace orvel {
 
@@ -65,17 +66,12 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 }
 
 bool WriteAnsiTextFile(const std::string& path, const std::vector<std::string>& lines, TextFileMode mode) {
-  // Binary mode: the line ends are ours, whatever the C library would make of '\n'.
-  std::FILE* file = std::fopen(path.c_str(), mode == TextFileMode::Append ? "ab" : "wb");
-  if (!file) return false;
-  bool written = true;
-  for (const std::string& line : lines) {
-    const std::string bytes = Utf8ToCp1252(line) + "\r\n";
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) written = false;
-  }
-  // Buffered bytes meet a full disk only here.
-  if (std::fclose(file) != 0) written = false;
-  return written;
+  // The line ends are ours, whatever the C library would make of '\n'.
+  std::string bytes;
+  for (const std::string& line : lines) bytes += Utf8ToCp1252(line) + "\r\n";
+  const FileStatus status =
+      mode == TextFileMode::Append ? AppendToRegularFile(path, bytes) : ReplaceRegularFile(path, bytes);
+  return status == FileStatus::Ok;
 }
 
 }  // namespace orvel

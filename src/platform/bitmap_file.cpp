@@ -2,8 +2,8 @@
 
 #include <array>
 #include <bit>
-#include <filesystem>
-#include <fstream>
+
+#include "platform/regular_file.h"
 
 namespace orvel {
 
@@ -296,17 +296,10 @@ BitmapLoad DecodeBitmap(std::span<const std::uint8_t> data) {
 }
 
 BitmapLoad LoadBitmapFile(const std::string& path) {
-  // Asked first, so that a folder or a device is never read as a file.
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return Refused(BitmapError::CannotRead);
-  if (size > kMaxBitmapFileBytes) return Refused(BitmapError::TooLarge);
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    return Refused(BitmapError::CannotRead);
-  }
-  return DecodeBitmap(bytes);
+  const FileRead read = ReadRegularFile(path, kMaxBitmapFileBytes);
+  if (read.status == FileStatus::TooLarge) return Refused(BitmapError::TooLarge);
+  if (read.status != FileStatus::Ok) return Refused(BitmapError::CannotRead);
+  return DecodeBitmap(std::span(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size()));
 }
 
 }  // namespace orvel

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/embedded_files.h"
+#include "platform/regular_file.h"
 
 namespace orvel {
 
@@ -56,12 +58,12 @@ bool ReadAt(std::ifstream& file, std::int64_t offset, char* out, std::size_t siz
   return file && static_cast<std::size_t>(file.gcount()) == size;
 }
 
+// A catalogue beside the program: a regular file of sensible size, or none.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return bytes;
+  constexpr std::uint64_t kMaxCatalogueBytes = 16u << 20;
+  FileRead read = ReadRegularFile(path.string(), kMaxCatalogueBytes);
+  if (read.status != FileStatus::Ok) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 }  // namespace

@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
+
+#include "platform/regular_file.h"
 
 namespace orvel {
 namespace {
+
+using namespace std::string_view_literals;
+
+// Settings files are small; this only keeps a wrong pick from filling the memory.
+constexpr std::uint64_t kMaxProfileBytes = 16u << 20;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF"sv;
+constexpr std::string_view kUtf16Little = "\xFF\xFE"sv;
+constexpr std::string_view kUtf16Big = "\xFE\xFF"sv;
 
 std::string_view Trim(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -100,12 +109,19 @@ std::int32_t ParseProfileInt(std::string_view text) {
 ProfileFile ProfileFile::Load(const std::string& path) {
   ProfileFile file;
   file.path_ = path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return file;
-  // Streaming the buffer reports a read error (a folder, say) by failbit instead of throwing.
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  const FileRead read = ReadRegularFile(path, kMaxProfileBytes);
+  if (read.status != FileStatus::Ok) {
+    file.state_ = read.status == FileStatus::Missing ? State::Missing : State::Unreadable;
+    return file;
+  }
+  std::string_view text = read.bytes;
+  if (text.starts_with(kUtf16Little) || text.starts_with(kUtf16Big)) {
+    file.state_ = State::Utf16;
+    return file;
+  }
+  file.state_ = State::Read;
+  file.byteOrderMark_ = text.starts_with(kUtf8Mark);
+  if (file.byteOrderMark_) text.remove_prefix(kUtf8Mark.size());
   if (text.empty()) return file;
   const std::size_t firstEnd = text.find('\n');
   if (firstEnd != std::string::npos)
@@ -117,7 +133,7 @@ ProfileFile ProfileFile::Load(const std::string& path) {
     if (end == std::string::npos) end = text.size();
     std::size_t lineEnd = end;
     if (lineEnd > start && text[lineEnd - 1] == '\r') --lineEnd;
-    file.lines_.emplace_back(text, start, lineEnd - start);
+    file.lines_.emplace_back(text.substr(start, lineEnd - start));
     start = end + 1;
   }
   return file;
@@ -131,7 +147,16 @@ std::optional<std::string> ProfileFile::ReadString(std::string_view section, std
   const std::string_view text = lines_[*line];
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return std::string();
-  return std::string(Trim(text.substr(equals + 1)));
+  std::string_view value = Trim(text.substr(equals + 1));
+  // As Windows reads profile strings: quotes around the whole value are not part of it.
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return std::string(value);
+}
+
+bool ProfileFile::HasSection(std::string_view section) const {
+  return FindSection(lines_, section).has_value();
 }
 
 std::int32_t ProfileFile::ReadInt(std::string_view section, std::string_view key) const {
@@ -160,17 +185,14 @@ void ProfileFile::WriteInt(std::string_view section, std::string_view key, std::
 }
 
 bool ProfileFile::Save() const {
-  std::string text;
+  if (state_ == State::Unreadable || state_ == State::Utf16) return false;
+  std::string text(byteOrderMark_ ? kUtf8Mark : std::string_view());
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     text += lines_[i];
     // A last line that had no line end keeps it that way, unless lines now follow it.
     if (i + 1 < lines_.size() || endsWithLineEnd_) text += lineEnd_;
   }
-  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
+  return ReplaceRegularFile(path_, text) == FileStatus::Ok;
 }
 
 std::int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key) {

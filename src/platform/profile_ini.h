@@ -13,13 +13,23 @@ namespace orvel {
 // stays as it is (comments, other sections, blank lines, its line ends); a key that exists is replaced in
 // place, a new key goes after the last key line of its section, a missing section is added at the end of
 // the file. Section and key names match without regard to case. Lines without '=' count as keys, ';' at
-// the start of a line makes a comment, and the first of two equal sections is the one used.
+// the start of a line makes a comment, and the first of two equal sections is the one used. A UTF-8
+// byte-order mark at the start is passed over and written back; UTF-16 files are not handled at all.
 class ProfileFile {
  public:
-  // Reads the file; a missing or unreadable file gives an empty one that Save creates.
-  static ProfileFile Load(const std::string& path);
+  enum class State {
+    Read,        // the file was read (it may still lack the section asked for)
+    Missing,     // no file yet: empty, and Save creates it
+    Unreadable,  // no regular file, or it could not be read: empty, and Save refuses
+    Utf16,       // a UTF-16 file: empty, and Save refuses rather than append ASCII lines to it
+  };
 
-  // The value of the key (blanks around it removed), or nothing without the section or key.
+  static ProfileFile Load(const std::string& path);
+  State state() const { return state_; }
+
+  bool HasSection(std::string_view section) const;
+  // The value of the key (blanks around it and one pair of enclosing quotes removed), or nothing
+  // without the section or key.
   std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
   // Decimal, or hexadecimal after "0x" or "$", with an optional sign; anything else, and a missing
   // key, reads as 0. Hexadecimal gives the 32-bit pattern ("$FFFFFFFF" is -1).
@@ -28,11 +38,14 @@ class ProfileFile {
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInt(std::string_view section, std::string_view key, std::int32_t value);
 
-  // Writes the file in place; false, with no exception, when it cannot be written.
+  // Replaces the file by its new contents (see ReplaceRegularFile); false, with no exception, when it
+  // cannot be written or was loaded as Unreadable or Utf16.
   bool Save() const;
 
  private:
   std::string path_;
+  State state_ = State::Missing;
+  bool byteOrderMark_ = false;
   std::vector<std::string> lines_;  // without their line ends
   std::string lineEnd_ = "\r\n";    // the file's own, CR LF for a new file
   bool endsWithLineEnd_ = true;

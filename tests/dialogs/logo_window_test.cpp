@@ -18,6 +18,7 @@
 
 #include "main/main_window.h"
 #include "support/bmp_writer.h"
+#include "support/file_kinds.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
 #include "support/widget_texts.h"
@@ -297,6 +298,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"Truncated", Truncated(), "Die Datei %s ist kein gültiges Bitmap."},
                       BadFileCase{"Huge", Huge(), "Das Bild %s ist zu groß."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Only a regular file is read; anything else is refused at once as an unreadable file, and the logo
+// loaded before stays.
+TEST_F(LogoWindowTest, OnlyARegularFileIsRead) {
+  for (const testing::PathKindCase& c : testing::kPathKinds) {
+    SCOPED_TRACE(c.name);
+    LoadLogo({{0, 0}});
+    ui.errors.clear();
+    const bool regular = c.kind == testing::PathKind::Regular;
+    const std::string path =
+        regular ? WriteLogo("kind.bmp", 122, 21, 1, {{5, 5}})
+                : testing::MakePath(dir.path().toStdString(), c.kind, testing::Use::Read, c.name);
+    Load(path);
+
+    if (regular) {
+      EXPECT_THAT(ui.errors, IsEmpty());
+    } else {
+      EXPECT_THAT(ui.errors, ElementsAre("Die Datei " + path + " kann nicht gelesen werden."));
+    }
+    ASSERT_TRUE(form.LogoBitmap);
+    EXPECT_EQ(form.LogoBitmap->Pixel(0, 0), regular ? kWhite : 0u);
+    EXPECT_EQ(form.LogoBitmap->Pixel(5, 5), regular ? 0u : kWhite);
+  }
+}
 
 TEST_F(LogoWindowTest, ACancelledLoadHidesTheButtonAndKeepsThePicture) {
   LoadLogo({{3, 4}});

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAccessibleActionInterface>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,6 +20,7 @@
 #include "link/unit_data_area.h"
 #include "main/main_window.h"
 #include "support/accessible_action.h"
+#include "support/file_kinds.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
 #include "support/widget_texts.h"
@@ -375,6 +378,46 @@ TEST_F(TripStatisticsTest, AFileThatCannotBeWrittenIsReportedInTheMemo) {
                           "Fehler: Datei konnte nicht gespeichert werden!", dir.path().toStdString()));
   EXPECT_EQ(ui.beeps, 0);
   EXPECT_TRUE(ui.messageBoxes.empty());
+}
+
+// Only a regular file is written, and it is replaced as a whole: the memo reports the refusal as any
+// file that cannot be written.
+TEST_F(TripStatisticsTest, OnlyARegularFileIsWritten) {
+  buffer.fill(0);
+  Show();
+  for (const testing::PathKindCase& c : testing::kPathKinds) {
+    SCOPED_TRACE(c.name);
+    controls.Memo1->clear();
+    const std::string path =
+        testing::MakePath(dir.path().toStdString(), c.kind, testing::Use::Write, c.name, "old\r\n");
+    Save(0, path);
+    const bool saved = c.kind == testing::PathKind::Missing || c.kind == testing::PathKind::Regular;
+    EXPECT_THAT(
+        testing::MemoLines(*controls.Memo1),
+        ElementsAre(saved ? "Daten gespeichert!" : "Fehler: Datei konnte nicht gespeichert werden!", path));
+    if (saved) {
+      EXPECT_EQ(ReadFile(path).rfind("0km\r\n0km\r\n0\r\n0:0h\r\n", 0), 0u);
+    }
+    if (c.kind == testing::PathKind::Fifo) {
+      EXPECT_TRUE(std::filesystem::is_fifo(path));
+    }
+  }
+}
+
+TEST_F(TripStatisticsTest, ASaveThatFailsPartWayKeepsTheOldFile) {
+  const std::string path = Path("daten.txt");
+  { std::ofstream(path, std::ios::binary) << "the last export\r\n"; }
+  buffer.fill(0);
+  Show();
+  const int child = testing::RunWithFileSizeLimit(32, [&] {
+    Save(0, path);
+    const std::vector<std::string> memo = testing::MemoLines(*controls.Memo1);
+    return memo == std::vector<std::string>{"Fehler: Datei konnte nicht gespeichert werden!", path} ? 0 : 1;
+  });
+  EXPECT_EQ(child, 0) << "the failure is reported in the memo";
+  EXPECT_EQ(ReadFile(path), "the last export\r\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"daten.txt"});
 }
 
 }  // namespace

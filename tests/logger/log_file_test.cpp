@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/file_kinds.h"
 #include "support/temp_dir.h"
 
 namespace orvel {
@@ -104,6 +105,25 @@ TEST(LogFileTest, AppendReportsAFileThatCannotBeOpened) {
   EXPECT_FALSE(AppendLogLines((dir.path() / "missing" / "Log1.csv").string(), {"End"}));
   EXPECT_FALSE(AppendLogLines("", {"End"}));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+// Records go to regular files only: anything else is refused at once (a FIFO without a reader would
+// otherwise stop every tick, /dev/null would swallow the records), and the caller learns it.
+TEST(LogFileTest, AppendWritesOnlyRegularFiles) {
+  for (const testing::PathKindCase& c : testing::kPathKinds) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string path =
+        testing::MakePath(dir.path(), c.kind, testing::Use::Write, "Log1.csv", "old\r\n");
+    const bool regular = c.kind == testing::PathKind::Missing || c.kind == testing::PathKind::Regular;
+    EXPECT_EQ(AppendLogLines(path, {"End"}), regular);
+    if (regular) {
+      EXPECT_EQ(ReadBytes(path), c.kind == testing::PathKind::Regular ? "old\r\nEnd\r\n" : "End\r\n");
+    }
+    if (c.kind == testing::PathKind::Fifo) {
+      EXPECT_TRUE(std::filesystem::is_fifo(path));
+    }
+  }
 }
 
 }  // namespace

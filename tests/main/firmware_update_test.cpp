@@ -14,6 +14,7 @@
 #include "dialogs/clock_dialog.h"
 #include "main/bar_shape_table.h"
 #include "main/main_window.h"
+#include "support/file_kinds.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
 #include "support/widget_texts.h"
@@ -369,12 +370,23 @@ TEST_P(RefusedFile, BeforeAnythingIsSent) {
   EXPECT_TRUE(controls.bbUpdate->isEnabled());
 }
 
+// Something at the chosen path that is no regular file.
+std::function<std::string(FirmwareUpdateTest&)> PathOfKind(testing::PathKind kind) {
+  return [kind](FirmwareUpdateTest& test) {
+    return testing::MakePath(test.dir.path(), kind, testing::Use::Read, "bc.enc");
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedFile,
     ::testing::Values(
         BadFileCase{"Missing",
                     [](FirmwareUpdateTest& test) { return (test.dir.path() / "none.enc").string(); },
                     "Fehler: kann Datei nicht öffnen"},
+        BadFileCase{"Folder", PathOfKind(testing::PathKind::Folder), "Fehler: kann Datei nicht öffnen"},
+        BadFileCase{"Fifo", PathOfKind(testing::PathKind::Fifo), "Fehler: kann Datei nicht öffnen"},
+        BadFileCase{"Device", PathOfKind(testing::PathKind::Device), "Fehler: kann Datei nicht öffnen"},
+        BadFileCase{"Socket", PathOfKind(testing::PathKind::Socket), "Fehler: kann Datei nicht öffnen"},
         BadFileCase{"TooLarge",
                     [](FirmwareUpdateTest& test) { return test.WriteFile(MadeUpFirmware(61952)); },
                     "Fehler: Datei ist zu groß"},

@@ -4,13 +4,17 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "main/main_window.h"
 #include "platform/controls/drop_down_list.h"
 #include "platform/profile_ini.h"
 #include "platform/settings_store.h"
+#include "support/file_kinds.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
+#include "support/temp_dir.h"
 #include "ui_main_window.h"
 
 namespace orvel {
@@ -157,14 +161,178 @@ TEST_F(PersistenceTest, IniLoadReadsEveryByte) {
   EXPECT_EQ(MemoLines().back().toStdString(), path + " geladen");
 }
 
-TEST_F(PersistenceTest, IniLoadOfAMissingFileClearsTheBlockAndStillLogs) {
+// Every property of the main window's controls that loading could change.
+std::vector<std::string> ControlStates(const QWidget& window) {
+  std::vector<std::string> states;
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty()) continue;
+    for (const char* property : {"checked", "currentIndex", "itemIndex", "position", "value", "text"}) {
+      if (w->metaObject()->indexOfProperty(property) < 0) continue;
+      states.push_back(w->objectName().toStdString() + "." + property + "=" +
+                       w->property(property).toString().toStdString());
+    }
+    states.push_back(w->objectName().toStdString() + (w->isEnabled() ? " enabled" : " disabled"));
+  }
+  return states;
+}
+
+// "[OrvelSetup]" and "128=5" in UTF-16 with its mark, in either byte order.
+std::string Utf16(bool little) {
+  std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : std::string("[OrvelSetup]\r\n128=5\r\n"))
+    out += little ? std::string{c, '\0'} : std::string{'\0', c};
+  return out;
+}
+
+TEST_F(PersistenceTest, IniLoadThatFindsNoSettingsChangesNothing) {
+  struct Case {
+    const char* name;
+    testing::PathKind kind;
+    std::string contents;  // of a regular file
+  };
+  const Case cases[] = {
+      {"missing", testing::PathKind::Missing, ""},
+      {"folder", testing::PathKind::Folder, ""},
+      {"fifo", testing::PathKind::Fifo, ""},
+      {"device", testing::PathKind::Device, ""},
+      {"socket", testing::PathKind::Socket, ""},
+      {"empty", testing::PathKind::Regular, ""},
+      {"other section", testing::PathKind::Regular, "[Other]\r\n128=1\r\n129=2\r\n"},
+      {"section name as a key", testing::PathKind::Regular, "OrvelSetup\r\n128=1\r\n"},
+      {"utf-16 little endian", testing::PathKind::Regular, Utf16(true)},
+      {"utf-16 big endian", testing::PathKind::Regular, Utf16(false)},
+  };
   Start();
-  const std::string path = IniPath("missing.ini");
+  for (int i = 0; i < 256; ++i) app.ConfigImage[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  form1().ImageToControls();
+  const auto image = app.ConfigImage;
+  const std::vector<std::string> controls = ControlStates(form1());
+  const QStringList memo = MemoLines();
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string path =
+        testing::MakePath(dir.path(), c.kind, testing::Use::Read, "load.ini", c.contents);
+    ui.errors.clear();
+    ui.openAnswers.push_back(path);
+    form1().ui->bLoad->click();
+
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"Die Datei " + path + " kann nicht geladen werden."});
+    EXPECT_EQ(app.ConfigImage, image);
+    EXPECT_EQ(ControlStates(form1()), controls);
+    EXPECT_EQ(MemoLines(), memo);
+  }
+}
+
+TEST_F(PersistenceTest, IniLoadOfASectionWithoutKeysGivesZeros) {
+  const std::string path = IniPath("leer.ini");
+  WriteFile(path, "[OrvelSetup]\r\n");
+  Start();
   ui.openAnswers.push_back(path);
   form1().ui->bLoad->click();
-  EXPECT_TRUE(std::all_of(app.ConfigImage.begin(), app.ConfigImage.begin() + 118, [](auto b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(app.ConfigImage.begin(), app.ConfigImage.begin() + 118, [](auto b) { return b == 0; }));
   EXPECT_EQ(MemoLines().back().toStdString(), path + " geladen");
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(PersistenceTest, IniSaveWritesOnlyRegularFiles) {
+  struct Case {
+    const char* name;
+    testing::PathKind kind;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"missing", testing::PathKind::Missing, true}, {"folder", testing::PathKind::Folder, false},
+      {"fifo", testing::PathKind::Fifo, false},      {"device", testing::PathKind::Device, false},
+      {"socket", testing::PathKind::Socket, false},  {"regular", testing::PathKind::Regular, true},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string path =
+        testing::MakePath(dir.path(), c.kind, testing::Use::Write, "save.ini", "[Mine]\r\nx=1\r\n");
+    const QStringList memo = MemoLines();
+    ui.errors.clear();
+    ui.saveAnswers.push_back(path);
+    form1().ui->bSave->click();
+
+    if (c.saved) {
+      EXPECT_TRUE(ui.errors.empty());
+      EXPECT_EQ(MemoLines().back().toStdString(), "In " + path + " gespeichert");
+      EXPECT_EQ(ReadProfileInt(path, "OrvelSetup", "Version"), 130);
+    } else {
+      EXPECT_EQ(ui.errors, std::vector<std::string>{"Die Datei " + path + " kann nicht geschrieben werden."});
+      EXPECT_EQ(MemoLines(), memo);
+    }
+    if (c.kind == testing::PathKind::Regular) {
+      EXPECT_EQ(ReadFile(path).rfind("[Mine]\r\nx=1\r\n[OrvelSetup]\r\n", 0), 0u);
+    }
+    if (c.kind == testing::PathKind::Fifo) {
+      EXPECT_TRUE(std::filesystem::is_fifo(path));
+    }
+    if (c.kind == testing::PathKind::Folder) {
+      EXPECT_TRUE(std::filesystem::is_empty(path));
+    }
+  }
+}
+
+TEST_F(PersistenceTest, IniSaveOverAUtf16FileIsRefusedAndKeepsIt) {
+  const std::string path = IniPath("wide.ini");
+  WriteFile(path, Utf16(true));
+  Start();
+  const QStringList memo = MemoLines();
+  ui.saveAnswers.push_back(path);
+  form1().ui->bSave->click();
+  EXPECT_EQ(ui.errors, std::vector<std::string>{"Die Datei " + path + " kann nicht geschrieben werden."});
+  EXPECT_EQ(ReadFile(path), Utf16(true));
+  EXPECT_EQ(MemoLines(), memo);
+}
+
+// A save that runs out of room half-way (here: a file size limit, as a full disk would) keeps the old file
+// whole and leaves nothing beside it.
+TEST_F(PersistenceTest, IniSaveThatFailsPartWayKeepsTheOldFile) {
+  testing::TempDir dir;
+  const std::string path = (dir.path() / "mine.ini").string();
+  const std::string old = "; my car\r\n[Other]\r\nkey=1\r\n[OrvelSetup]\r\n128=9\r\n[Tail]\r\nx=y\r\n";
+  WriteFile(path, old);
+  Start();
+  const QStringList memo = MemoLines();
+  ui.saveAnswers.push_back(path);
+
+  const int child = testing::RunWithFileSizeLimit(256, [&] {
+    form1().ui->bSave->click();
+    const bool reported =
+        ui.errors == std::vector<std::string>{"Die Datei " + path + " kann nicht geschrieben werden."};
+    return reported && MemoLines() == memo ? 0 : 1;
+  });
+  EXPECT_EQ(child, 0) << "the error is shown and nothing is logged";
+  EXPECT_EQ(ReadFile(path), old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"mine.ini"});
+}
+
+// Files written by Windows tools: a UTF-8 mark before the section, values in quotes.
+TEST_F(PersistenceTest, IniMarkAndQuotesRoundTrip) {
+  const std::string path = IniPath("windows.ini");
+  WriteFile(path, "\xEF\xBB\xBF[OrvelSetup]\r\nVersion=\"130\"\r\n245=\"42\"\r\n244=\"0x10\"\r\n");
+  Start();
+  ui.openAnswers.push_back(path);
+  form1().ui->bLoad->click();
+  EXPECT_EQ(app.ConfigImage[117], 42);
+  EXPECT_EQ(app.ConfigImage[116], 16);
+  EXPECT_EQ(MemoLines().back().toStdString(), path + " geladen");
+
+  ui.saveAnswers.push_back(path);
+  form1().ui->bSave->click();
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF[OrvelSetup]\r\nVersion=130\r\n245=42\r\n244=16\r\n128=", 0), 0u);
+  EXPECT_EQ(text.find("\xEF\xBB\xBF", 1), std::string::npos);
+  EXPECT_EQ(text.find('"'), std::string::npos);
 }
 
 TEST_F(PersistenceTest, CancelledDialogsChangeNothing) {

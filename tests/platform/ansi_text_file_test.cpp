@@ -78,7 +78,7 @@ TEST_F(AnsiTextFile, ReportsFilesThatCannotBeOpenedOrWritten) {
   EXPECT_FALSE(WriteAnsiTextFile(Path("missing/folder/daten.txt"), {"x"}));
   EXPECT_FALSE(WriteAnsiTextFile(dir.path().toStdString(), {"x"})) << "a folder is no file";
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_FALSE(WriteAnsiTextFile("/dev/full", {"x"})) << "a full disk";
+    EXPECT_FALSE(WriteAnsiTextFile("/dev/full", {"x"})) << "a device is no file";
   }
 }
 

@@ -152,5 +152,55 @@ TEST_F(ProfileIniTest, AnUnwritablePathReportsFalse) {
   }
 }
 
+TEST_F(ProfileIniTest, AUtf8MarkIsPassedOverAndKept) {
+  const std::string path = Write("bom.ini", "\xEF\xBB\xBF[OrvelSetup]\r\n128=5\r\n");
+  const ProfileFile file = ProfileFile::Load(path);
+  EXPECT_EQ(file.state(), ProfileFile::State::Read);
+  EXPECT_TRUE(file.HasSection("OrvelSetup"));
+  EXPECT_EQ(file.ReadInt("OrvelSetup", "128"), 5);
+
+  ASSERT_TRUE(WriteProfileInts(path, "OrvelSetup", {{"128", 6}, {"129", 7}}));
+  EXPECT_EQ(Contents(path), "\xEF\xBB\xBF[OrvelSetup]\r\n128=6\r\n129=7\r\n");
+}
+
+TEST_F(ProfileIniTest, QuotesAroundAValueAreNotPartOfIt) {
+  const std::string path = Write("quotes.ini",
+                                 "[OrvelSetup]\r\n128=\"2\"\r\n129 = ' 0x1F'\r\n130=\"7\r\n131=\"\"\r\n"
+                                 "132=\"3'\r\n133=\"\r\n");
+  const ProfileFile file = ProfileFile::Load(path);
+  EXPECT_EQ(file.ReadInt("OrvelSetup", "128"), 2);
+  EXPECT_EQ(file.ReadInt("OrvelSetup", "129"), 31);
+  EXPECT_EQ(file.ReadString("OrvelSetup", "130"), "\"7");  // one quote alone stays
+  EXPECT_EQ(file.ReadString("OrvelSetup", "131"), "");
+  EXPECT_EQ(file.ReadString("OrvelSetup", "132"), "\"3'");
+  EXPECT_EQ(file.ReadString("OrvelSetup", "133"), "\"");
+}
+
+TEST_F(ProfileIniTest, Utf16FilesAreNeitherReadNorWritten) {
+  // "[OrvelSetup]" and "128=5" in UTF-16, each byte order with its mark.
+  auto wide = [](const std::string& text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  for (const bool little : {true, false}) {
+    SCOPED_TRACE(little ? "little endian" : "big endian");
+    const std::string text = wide("[OrvelSetup]\r\n128=5\r\n", little);
+    const std::string path = Write("wide.ini", text);
+    const ProfileFile file = ProfileFile::Load(path);
+    EXPECT_EQ(file.state(), ProfileFile::State::Utf16);
+    EXPECT_FALSE(file.HasSection("OrvelSetup"));
+    EXPECT_EQ(file.ReadInt("OrvelSetup", "128"), 0);
+    EXPECT_FALSE(WriteProfileInts(path, "OrvelSetup", {{"128", 1}}));
+    EXPECT_EQ(Contents(path), text);
+  }
+}
+
+TEST_F(ProfileIniTest, LoadTellsAMissingFileFromOneThatCannotBeRead) {
+  EXPECT_EQ(ProfileFile::Load(PathOf("fehlt.ini")).state(), ProfileFile::State::Missing);
+  EXPECT_EQ(ProfileFile::Load(dir.path().toStdString()).state(), ProfileFile::State::Unreadable);
+  EXPECT_EQ(ProfileFile::Load(Write("leer.ini", "")).state(), ProfileFile::State::Read);
+}
+
 }  // namespace
 }  // namespace orvel

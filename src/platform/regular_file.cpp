@@ -1,0 +1,157 @@
+#include "platform/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+namespace orvel {
+
+namespace {
+
+// A descriptor closed when it goes out of scope, or earlier by Close to learn whether closing failed.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+FileStatus FromErrno(int error) {
+  return error == ENOENT ? FileStatus::Missing : FileStatus::CannotOpen;
+}
+
+// What the path names, links followed.
+FileStatus Examine(const std::string& path, struct stat* st) {
+  if (path.empty()) return FileStatus::CannotOpen;
+  if (::stat(path.c_str(), st) != 0) return FromErrno(errno);
+  return S_ISREG(st->st_mode) ? FileStatus::Ok : FileStatus::NotRegular;
+}
+
+// Opens without ever waiting (O_NONBLOCK: a FIFO put there since Examine must not hang us), and checks
+// that what was opened is still a regular file. Returns -1 with *status set otherwise.
+int OpenRegular(const std::string& path, int flags, FileStatus* status, struct stat* st) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *status = FromErrno(errno);
+    return -1;
+  }
+  if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    ::close(fd);
+    *status = FileStatus::NotRegular;
+    return -1;
+  }
+  *status = FileStatus::Ok;
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The permissions a newly created file gets, as open(2) would give them.
+mode_t NewFileMode() {
+  // umask can only be read by setting it; everything runs on the GUI thread, so nobody sees the 0.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
+  FileRead result;
+  struct stat st {};
+  result.status = Examine(path, &st);
+  if (result.status != FileStatus::Ok) return result;
+  Descriptor file(OpenRegular(path, O_RDONLY, &result.status, &st));
+  if (result.status != FileStatus::Ok) return result;
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    result.status = FileStatus::TooLarge;
+    return result;
+  }
+  // Read to the end, but never past the bound: a file that grows meanwhile is refused too.
+  std::array<char, 65536> chunk;
+  for (;;) {
+    const std::uint64_t room = maxBytes - std::min<std::uint64_t>(result.bytes.size(), maxBytes) + 1;
+    const ssize_t n = ::read(file.get(), chunk.data(), std::min<std::uint64_t>(chunk.size(), room));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result.status = FileStatus::ReadFailed;
+      break;
+    }
+    if (n == 0) break;
+    result.bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    if (result.bytes.size() > maxBytes) {
+      result.status = FileStatus::TooLarge;
+      break;
+    }
+  }
+  if (result.status != FileStatus::Ok) result.bytes.clear();
+  return result;
+}
+
+FileStatus ReplaceRegularFile(const std::string& path, std::string_view bytes) {
+  std::string target = path;
+  struct stat st {};
+  if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real) return FileStatus::CannotOpen;
+    target = real.get();
+  }
+  const FileStatus found = Examine(target, &st);
+  if (found != FileStatus::Ok && found != FileStatus::Missing) return found;
+  // A file we may not write is not swapped for another behind its owner's back.
+  if (found == FileStatus::Ok && ::access(target.c_str(), W_OK) != 0) return FileStatus::CannotOpen;
+
+  const std::size_t slash = target.rfind('/');
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  std::string temporary = target.substr(0, nameAt) + "." + target.substr(nameAt) + ".XXXXXX";
+  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (file.get() < 0) return FileStatus::CannotOpen;
+  const mode_t mode = found == FileStatus::Ok ? st.st_mode & 07777 : NewFileMode();
+  bool written = ::fchmod(file.get(), mode) == 0 && WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+  written = file.Close() && written;
+  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return FileStatus::WriteFailed;
+  }
+  return FileStatus::Ok;
+}
+
+FileStatus AppendToRegularFile(const std::string& path, std::string_view bytes) {
+  struct stat st {};
+  FileStatus status = Examine(path, &st);
+  if (status != FileStatus::Ok && status != FileStatus::Missing) return status;
+  Descriptor file(OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, &status, &st));
+  if (status != FileStatus::Ok) return status == FileStatus::Missing ? FileStatus::CannotOpen : status;
+  const bool written = WriteAll(file.get(), bytes);
+  // Closing is where some file systems report the bytes that found no room.
+  return file.Close() && written ? FileStatus::Ok : FileStatus::WriteFailed;
+}
+
+}  // namespace orvel

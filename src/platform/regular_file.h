@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+// Every file the program reads or writes goes through here, so that only regular files are ever opened:
+// a folder, a FIFO, a device or a socket is refused before a byte moves, and no open ever waits (a FIFO
+// without a writer would otherwise hang the window for good, and /dev/zero would never end).
+enum class FileStatus {
+  Ok,
+  Missing,     // nothing at the path (for reads)
+  NotRegular,  // something at the path that is no regular file
+  CannotOpen,  // no access, no such folder, and the like
+  TooLarge,    // more bytes than the reader asked for at most
+  ReadFailed,
+  WriteFailed,
+};
+
+struct FileRead {
+  FileStatus status = FileStatus::CannotOpen;
+  std::string bytes;  // the whole file when status is Ok
+};
+
+// Reads a regular file of at most maxBytes bytes; a larger one is refused without reading it all.
+FileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes);
+
+// Gives the file exactly these bytes. They are written to a new file beside it, which is then renamed
+// over it: whatever fails on the way, the old file stays as it was. A missing file is created; a path
+// that names something else than a regular file is refused. A symbolic link stays a link: its target is
+// replaced.
+FileStatus ReplaceRegularFile(const std::string& path, std::string_view bytes);
+
+// Adds the bytes to the end of a regular file, created when missing.
+FileStatus AppendToRegularFile(const std::string& path, std::string_view bytes);
+
+}  // namespace orvel

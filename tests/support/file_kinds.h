@@ -1,0 +1,84 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace orvel::testing {
+
+// What a path picked in a file dialog may name. Every window that reads or writes a file is run over
+// all of them.
+enum class PathKind { Missing, Folder, Fifo, Device, Socket, Regular };
+
+struct PathKindCase {
+  const char* name;
+  PathKind kind;
+};
+
+inline constexpr PathKindCase kPathKinds[] = {{"Missing", PathKind::Missing}, {"Folder", PathKind::Folder},
+                                              {"Fifo", PathKind::Fifo},       {"Device", PathKind::Device},
+                                              {"Socket", PathKind::Socket},   {"Regular", PathKind::Regular}};
+
+enum class Use { Read, Write };
+
+// A path of that kind in folder, named name. The FIFO has neither reader nor writer, so a blocking open
+// of it would never return. The device is /dev/zero to read from (it never ends) and /dev/null to write
+// to (it takes everything and keeps nothing). The socket is a name nothing listens on. A regular file
+// holds contents.
+inline std::string MakePath(const std::filesystem::path& folder, PathKind kind, Use use,
+                            const std::string& name, const std::string& contents = "old contents\r\n") {
+  const std::filesystem::path path = folder / name;
+  switch (kind) {
+    case PathKind::Missing:
+      break;
+    case PathKind::Folder:
+      std::filesystem::create_directory(path);
+      break;
+    case PathKind::Fifo:
+      ::mkfifo(path.c_str(), 0666);
+      break;
+    case PathKind::Device:
+      return use == Use::Read ? "/dev/zero" : "/dev/null";
+    case PathKind::Socket: {
+      // A bound socket leaves its name in the folder after it is closed.
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+      ::close(fd);
+      break;
+    }
+    case PathKind::Regular:
+      std::ofstream(path, std::ios::binary) << contents;
+      break;
+  }
+  return path.string();
+}
+
+// Runs act in a child process in which no file may grow beyond limit bytes: a write past it fails
+// (EFBIG) as on a full disk. Returns act's result as the child's exit code, or -1 when the child died.
+inline int RunWithFileSizeLimit(std::uint64_t limit, const std::function<int()>& act) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::_exit(act());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace orvel::testing
