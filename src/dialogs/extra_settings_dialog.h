@@ -4,6 +4,7 @@
 #include <array>
 
 #include "main/app_context.h"
+#include "platform/controls/loaded_state.h"
 #include "platform/controls/up_down.h"
 
 class QEvent;
@@ -105,6 +106,7 @@ class TForm2 : public QDialog {
   void ShowTankMark(QLineEdit* edit, int litres);
 
   AppContext& app_;
+  LoadedState loaded_;
 };
 
 }  // namespace orvel
