@@ -81,8 +81,8 @@ void TForm7::bbOKClick(QObject* /*Sender*/) {
   b[34] = loaded_.StoreBits(
       34, static_cast<std::uint8_t>((b[34] & ~kObdPageBit) | (ui->chkUseOBD->isChecked() ? kObdPageBit : 0)),
       {{kObdPageBit, {ui->chkUseOBD}}});
-  // A box cleared at the show because the engine is of the other kind keeps its bit until the user
-  // changes a box of its byte.
+  // A box cleared at the show because the engine is of the other kind cannot be changed, so its PID
+  // stays in the image as loaded.
   for (int byte = kObdPidMaskFirst; byte <= kObdPidMaskLast; ++byte) {
     int pids = 0;
     std::vector<LoadedState::Field> boxes;
