@@ -76,6 +76,7 @@ void TForm11::FormShow(QObject* /*Sender*/) {
   ui->cbSteigungVerbrauch->setChecked(special);
   ui->bbOK->setEnabled(special);
   ui->udSteigungVerbrauch->setEnabled(special);
+  loaded_.Remember(app_.ConfigImage, this);
 }
 
 void TForm11::udSteigungVerbrauchClick(QObject* /*Sender*/, UpDown::Button /*Button*/) {
@@ -104,7 +105,10 @@ void TForm11::cbSteigungVerbrauchClick(QObject* /*Sender*/) {
 }
 
 void TForm11::bbOKClick(QObject* /*Sender*/) {
-  app_.ConfigImage[kSlopeByte] = static_cast<std::uint8_t>(ui->udSteigungVerbrauch->position());
+  // The arrows stop at 1: a slope of 0 would make the next start fall back to the defaults. A 0 from the
+  // unit or a file shows as 1 and is stored so.
+  app_.ConfigImage[kSlopeByte] = loaded_.StoreNonZero(
+      kSlopeByte, static_cast<std::uint8_t>(ui->udSteigungVerbrauch->position()), {ui->udSteigungVerbrauch});
   accept();
 }
 

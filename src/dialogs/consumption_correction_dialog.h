@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "main/app_context.h"
+#include "platform/controls/loaded_state.h"
 #include "platform/controls/up_down.h"
 
 class QShowEvent;
@@ -13,9 +14,9 @@ class TForm11;
 
 namespace orvel {
 
-// Window "Sonderfall Verbrauchskorrektur": the consumption slope, image byte 44, in hundredths. 100 is
-// normal; any other value has to be switched on with the check box. Restoring 100 writes the image at
-// once, before OK.
+// Window "Sonderfall Verbrauchskorrektur": the consumption slope, image byte 44, in hundredths (1..255,
+// never 0). 100 is normal; any other value has to be switched on with the check box. Restoring 100 writes the
+// image at once, before OK.
 class TForm11 : public QDialog {
   Q_OBJECT
 
@@ -37,6 +38,7 @@ class TForm11 : public QDialog {
 
  private:
   AppContext& app_;
+  LoadedState loaded_;
 };
 
 }  // namespace orvel

@@ -210,6 +210,8 @@ void TForm2::FormShow(QObject* /*Sender*/) {
                                    ui->UpDownTankMarkMitte,       ui->UpDownTankMarkBotton,
                                    ui->edTankMarkMitte,           ui->edTankMarkBotton};
   for (QWidget* control : markControls) control->setEnabled(marks);
+
+  loaded_.Remember(app_.ConfigImage, this);
 }
 
 void TForm2::LoadFromImage() {
@@ -260,11 +262,9 @@ void TForm2::LoadFromImage() {
     bar.content->setItemIndex(index);
     if (index == kContentUnit) bar.track->setValue(content);
   }
-  // Each content handler after its own list, in bar order; the engine-speed scale rewrites byte 43.
-  cbRPMInhaltChange(ui->cbRPMInhalt);
-  cbLadedruckInhaltChange(ui->cbLadedruckInhalt);
-  cbOeltempInhaltChange(ui->cbOeltempInhalt);
-  cbOeldruckInhaltChange(ui->cbOeldruckInhalt);
+  // The load shows each content without the scale's reactions: they would replace the ranges loaded
+  // below and, for the engine speed, byte 43 and the main window's warning. A user's choice runs them.
+  for (const BarRow& bar : Bars()) ShowBarContent(bar);
 
   ui->UpDownRPMend->setPosition(RpmBarEndFromByte(b[43]));
   UpDownRPMendClick(ui->UpDownRPMend, kNone);
@@ -329,104 +329,111 @@ void TForm2::LoadFromImage() {
 
 void TForm2::StoreToImage() {
   ConfigImageBytes& b = app_.ConfigImage;
+  const auto put = [&](int byte, std::uint8_t formula, std::initializer_list<const QObject*> controls) {
+    b[byte] = loaded_.Store(byte, formula, controls);
+  };
 
-  b[52] = LowByte(ui->UpDownAutoExit->position());
-  b[6] = LowByte(ui->UpDownWasserMax->position());
-  b[64] = LowByte(ui->UpDownRestKmDiv->position());
-  b[70] = LowByte(ui->UpDownRestKmDiv5->position());
-  b[96] = LowByte(ui->upTachoDiv->position());
+  const std::pair<int, const UpDown*> positions[] = {
+      {52, ui->UpDownAutoExit},   {6, ui->UpDownWasserMax}, {64, ui->UpDownRestKmDiv},
+      {70, ui->UpDownRestKmDiv5}, {96, ui->upTachoDiv},     {53, ui->UpDownWasserBalkenMax},
+  };
+  for (const auto& [byte, upDown] : positions) put(byte, LowByte(upDown->position()), {upDown});
 
-  b[8] = LowByte(ui->cbRestkm->itemIndex());
-  b[71] = LowByte(ui->cbRestkm5->itemIndex());
-  b[75] = LowByte(ui->cbTankAnzeige->itemIndex());
-  b[21] = LowByte(ui->cbTank5->itemIndex());
-  b[80] = LowByte(ui->cbZuendungEin->itemIndex());
-  b[22] = LowByte(ui->cbTank3->itemIndex());
+  const std::pair<int, const DropDownList*> indexes[] = {
+      {8, ui->cbRestkm},       {71, ui->cbRestkm5}, {75, ui->cbTankAnzeige}, {21, ui->cbTank5},
+      {80, ui->cbZuendungEin}, {22, ui->cbTank3},   {58, ui->cbVolt},        {66, ui->cbWausgabe},
+      {116, ui->cbVerbr},      {114, ui->cbPfeile},
+  };
+  for (const auto& [byte, list] : indexes) put(byte, LowByte(list->itemIndex()), {list});
 
-  b[43] = RpmBarEndToByte(ui->UpDownRPMend->position());
-  // The range starts at 80, so the end never reaches the 0 the unit cannot use.
-  b[45] = LowByte(ui->UpDownOelTempEnd->position());
-  b[46] = OilPressureBarEndToByte(ui->UpDownOelDruckEnd->position());
+  // The unit cannot work with 0 in the ends; the ranges keep the formulas from giving it.
+  b[43] = loaded_.StoreNonZero(43, RpmBarEndToByte(ui->UpDownRPMend->position()), {ui->UpDownRPMend});
+  b[45] = loaded_.StoreNonZero(45, LowByte(ui->UpDownOelTempEnd->position()), {ui->UpDownOelTempEnd});
+  b[46] = loaded_.StoreNonZero(46, OilPressureBarEndToByte(ui->UpDownOelDruckEnd->position()),
+                               {ui->UpDownOelDruckEnd});
 
-  b[60] = BarMarkToByte(ui->UpDownRPMMark->position());
-  b[61] = BarMarkToByte(ui->UpDownBarMark->position());
-  b[62] = BarMarkToByte(ui->UpDownOelTempMark->position());
-  b[63] = BarMarkToByte(ui->UpDownOelDruckMark->position());
+  const std::pair<int, const UpDown*> marks[] = {{60, ui->UpDownRPMMark},
+                                                 {61, ui->UpDownBarMark},
+                                                 {62, ui->UpDownOelTempMark},
+                                                 {63, ui->UpDownOelDruckMark}};
+  for (const auto& [byte, upDown] : marks) put(byte, BarMarkToByte(upDown->position()), {upDown});
 
-  b[53] = LowByte(ui->UpDownWasserBalkenMax->position());
-  b[57] = TankMarkToByte(ui->UpDownTankMarkMitte->position());
-  b[56] = TankMarkToByte(ui->UpDownTankMarkBotton->position());
-  b[65] = ui->cbInnenSensor->isChecked() ? 1 : 0;
+  put(57, TankMarkToByte(ui->UpDownTankMarkMitte->position()), {ui->UpDownTankMarkMitte});
+  put(56, TankMarkToByte(ui->UpDownTankMarkBotton->position()), {ui->UpDownTankMarkBotton});
+  // A water mark counts segments from the bar end: a new end moves the byte of a mark left alone.
+  const int waterEnd = ui->UpDownWasserBalkenMax->position();
+  put(55, WaterMarkToByte(ui->UpDownWasserBalkenMarkTop->position(), waterEnd),
+      {ui->UpDownWasserBalkenMarkTop, ui->UpDownWasserBalkenMax});
+  put(54, WaterMarkToByte(ui->UpDownWasserBalkenMarkBotton->position(), waterEnd),
+      {ui->UpDownWasserBalkenMarkBotton, ui->UpDownWasserBalkenMax});
+
+  put(65, ui->cbInnenSensor->isChecked() ? 1 : 0, {ui->cbInnenSensor});
+  put(77, ui->cbMaxAutoSearch->isChecked() ? 1 : 0, {ui->cbMaxAutoSearch});
 
   for (const BarRow& bar : Bars()) {
+    std::uint8_t content = loaded_.Loaded(bar.contentByte);  // nothing selected: the byte stays
     switch (bar.content->itemIndex()) {
       case kContentEmpty:
-        b[bar.contentByte] = 0;
+        content = 0;
         break;
       case kContentUnit:
-        b[bar.contentByte] = LowByte(bar.track->value());
+        content = LowByte(bar.track->value());
         (this->*bar.positionChange)(bar.track);
         break;
       case kContentScale:
-        b[bar.contentByte] = kScaleByte;
+        content = kScaleByte;
         break;
       default:
-        break;  // nothing selected: the byte stays
+        break;
     }
+    put(bar.contentByte, content, {bar.content, bar.track});
   }
 
-  b[58] = LowByte(ui->cbVolt->itemIndex());
   // Typed text names no item; the byte the unit knows stays rather than becoming 255.
-  if (ui->cbServiceLogo->currentIndex() >= 0) b[59] = LowByte(ui->cbServiceLogo->currentIndex());
+  const int serviceLogo = ui->cbServiceLogo->currentIndex();
+  put(59, serviceLogo >= 0 ? LowByte(serviceLogo) : loaded_.Loaded(59), {ui->cbServiceLogo});
 
   const QCheckBox* const standby[] = {ui->cbStandbyLight,   ui->cbStandbyTank,     ui->cbStandbyRestKm,
                                       ui->cbStandbyTagesKm, ui->cbStandbyGesamtKm, ui->cbStandbyUhr};
   int standbyByte = ui->cbStandbyInnenTemperatur->itemIndex() << 6;
+  std::vector<LoadedState::Field> standbyFields = {{0xC0, {ui->cbStandbyInnenTemperatur}}};
   for (int bit = 0; bit < 6; ++bit) {
     if (standby[bit]->isChecked()) standbyByte |= 1 << bit;
+    standbyFields.push_back({1 << bit, {standby[bit]}});
   }
-  b[47] = LowByte(standbyByte);
+  b[47] = loaded_.StoreBits(47, LowByte(standbyByte), standbyFields);
 
-  b[77] = ui->cbMaxAutoSearch->isChecked() ? 1 : 0;
-  b[66] = LowByte(ui->cbWausgabe->itemIndex());
-  b[99] = LowByte((ui->cbVB->itemIndex() << 4) + (ui->cbVerbrauchsAnzeigeForm->isChecked() ? 0 : 1));
-  b[116] = LowByte(ui->cbVerbr->itemIndex());
+  b[99] = loaded_.StoreBits(
+      99, LowByte((ui->cbVB->itemIndex() << 4) + (ui->cbVerbrauchsAnzeigeForm->isChecked() ? 0 : 1)),
+      {{0x0F, {ui->cbVerbrauchsAnzeigeForm}}, {0xF0, {ui->cbVB}}});
 
-  const int waterEnd = ui->UpDownWasserBalkenMax->position();
-  b[55] = WaterMarkToByte(ui->UpDownWasserBalkenMarkTop->position(), waterEnd);
-  b[54] = WaterMarkToByte(ui->UpDownWasserBalkenMarkBotton->position(), waterEnd);
-
-  switch (ui->rgStarter->itemIndex()) {
-    case 0:
-      b[32] = kStarterOff;
-      break;
-    case 2:
-      b[32] = kStarterAlwaysOn;
-      break;
-    default:
-      b[32] = LowByte(ui->udStarter->position());
-      break;
-  }
+  std::uint8_t starter = LowByte(ui->udStarter->position());
+  if (ui->rgStarter->itemIndex() == 0) starter = kStarterOff;
+  if (ui->rgStarter->itemIndex() == 2) starter = kStarterAlwaysOn;
+  put(32, starter, {ui->rgStarter, ui->udStarter});
 
   int frames = 0;
+  std::vector<LoadedState::Field> frameFields;
   const DropDownList* const frameLists[] = {ui->cbRahmenDrehzahl, ui->cbRahmenLadedruck, ui->cbRahmenOeltemp,
                                             ui->cbRahmenOeldruck};
   for (int bar = 0; bar < 4; ++bar) {
     const int index = frameLists[bar]->itemIndex();
     if (index >= 1 && index <= 3) frames |= index << (2 * bar);
+    frameFields.push_back({3 << (2 * bar), {frameLists[bar]}});
   }
-  b[104] = LowByte(frames);
+  b[104] = loaded_.StoreBits(104, LowByte(frames), frameFields);
 
   int lines = ui->cbRahmenAussen->itemIndex() != 0 ? 1 : 0;
   const int horizontal = ui->cbRahmenWaagerecht->itemIndex();
   const int vertical = ui->cbRahmenSenkrecht->itemIndex();
   if (horizontal == 1 || horizontal == 2) lines |= horizontal << 1;
   if (vertical == 1 || vertical == 2) lines |= vertical << 3;
-  b[105] = LowByte(lines);
+  b[105] = loaded_.StoreBits(
+      105, LowByte(lines),
+      {{0x01, {ui->cbRahmenAussen}}, {0x06, {ui->cbRahmenWaagerecht}}, {0x18, {ui->cbRahmenSenkrecht}}});
 
-  b[114] = LowByte(ui->cbPfeile->itemIndex());
-  b[115] = ui->rgTankMax->itemIndex() == 0 ? kSmallTank : kLargeTank;
-  b[117] = LowByte(ui->udVoltCal->position());
+  put(115, ui->rgTankMax->itemIndex() == 0 ? kSmallTank : kLargeTank, {ui->rgTankMax});
+  put(117, LowByte(ui->udVoltCal->position()), {ui->udVoltCal});
 }
 
 void TForm2::bbOKClick(QObject* /*Sender*/) {

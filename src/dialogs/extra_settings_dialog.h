@@ -4,6 +4,7 @@
 #include <array>
 
 #include "main/app_context.h"
+#include "platform/controls/loaded_state.h"
 #include "platform/controls/up_down.h"
 
 class QEvent;
@@ -21,8 +22,9 @@ namespace orvel {
 class DropDownList;
 
 // Window "Weitere Einstellungen": the settings bytes the main window does not edit. Every show fills the
-// controls from ConfigImage; "Einstellungen übernehmen" writes them back, anything else writes nothing
-// (only the engine-speed scale reaches the image at once, through the main window's engine type).
+// controls from ConfigImage; "Einstellungen übernehmen" writes back what the user changed, anything else
+// writes nothing (only a chosen engine-speed scale reaches the image at once, through the main window's
+// engine type).
 class TForm2 : public QDialog {
   Q_OBJECT
 
@@ -105,6 +107,7 @@ class TForm2 : public QDialog {
   void ShowTankMark(QLineEdit* edit, int litres);
 
   AppContext& app_;
+  LoadedState loaded_;
 };
 
 }  // namespace orvel

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <algorithm>
+#include <vector>
 
 #include "main/main_window.h"
 #include "platform/translation.h"
@@ -72,19 +73,34 @@ void TForm7::FormShow(QObject* /*Sender*/) {
     p.box->setChecked(offered && ((b[ObdPidByte(pid)] >> ObdPidBit(pid)) & 1));
     p.box->setEnabled(offered);
   }
+  loaded_.Remember(b, this);
 }
 
 void TForm7::bbOKClick(QObject* /*Sender*/) {
   ConfigImageBytes& b = app_.ConfigImage;
-  b[34] = static_cast<std::uint8_t>((b[34] & ~kObdPageBit) | (ui->chkUseOBD->isChecked() ? kObdPageBit : 0));
-  std::fill(b.begin() + kObdPidMaskFirst, b.begin() + kObdPidMaskLast + 1, std::uint8_t{0});
-  for (const PidBox& p : pidBoxes_) {
-    if (p.box->isChecked())
-      b[ObdPidByte(p.choice.pid)] |= static_cast<std::uint8_t>(1 << ObdPidBit(p.choice.pid));
+  b[34] = loaded_.StoreBits(
+      34, static_cast<std::uint8_t>((b[34] & ~kObdPageBit) | (ui->chkUseOBD->isChecked() ? kObdPageBit : 0)),
+      {{kObdPageBit, {ui->chkUseOBD}}});
+  // A box cleared at the show because the engine is of the other kind cannot be changed, so its PID
+  // stays in the image as loaded.
+  for (int byte = kObdPidMaskFirst; byte <= kObdPidMaskLast; ++byte) {
+    int pids = 0;
+    std::vector<LoadedState::Field> boxes;
+    for (const PidBox& p : pidBoxes_) {
+      if (ObdPidByte(p.choice.pid) != byte) continue;
+      const int bit = 1 << ObdPidBit(p.choice.pid);
+      if (p.box->isChecked()) pids |= bit;
+      boxes.push_back({bit, {p.box}});
+    }
+    b[byte] = loaded_.StoreBits(byte, static_cast<std::uint8_t>(pids), boxes);
   }
-  b[97] = static_cast<std::uint8_t>((ui->chkError07->isChecked() ? kPendingFaults : 0) |
-                                    (ui->chkError03->isChecked() ? kConfirmedFaults : 0) |
-                                    (ui->chkClrError->isChecked() ? kClearFaults : 0));
+  b[97] = loaded_.StoreBits(97,
+                            static_cast<std::uint8_t>((ui->chkError07->isChecked() ? kPendingFaults : 0) |
+                                                      (ui->chkError03->isChecked() ? kConfirmedFaults : 0) |
+                                                      (ui->chkClrError->isChecked() ? kClearFaults : 0)),
+                            {{kPendingFaults, {ui->chkError07}},
+                             {kConfirmedFaults, {ui->chkError03}},
+                             {kClearFaults, {ui->chkClrError}}});
   const bool noPid = std::all_of(b.begin() + kObdPidMaskFirst, b.begin() + kObdPidMaskLast + 1,
                                  [](std::uint8_t v) { return v == 0; });
   if (noPid) {

@@ -5,6 +5,7 @@
 
 #include "dialogs/obd_pids.h"
 #include "main/app_context.h"
+#include "platform/controls/loaded_state.h"
 
 class QCheckBox;
 class QShowEvent;
@@ -45,6 +46,7 @@ class TForm7 : public QDialog {
  private:
   AppContext& app_;
   std::vector<PidBox> pidBoxes_;
+  LoadedState loaded_;
 };
 
 }  // namespace orvel

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
+#include <vector>
 
 #include "dialogs/page3_option_values.h"
 #include "main/main_window.h"
@@ -116,6 +117,7 @@ void TForm6::FormShow(QObject* /*Sender*/) {
   }
   ui->cbLiterMax->setItemIndex(FullScaleItemOfByte(b[100]));
   UpdateMarkLabel();
+  loaded_.Remember(b, this);
 }
 
 void TForm6::UpDownMinClick(QObject* /*Sender*/, UpDown::Button /*Button*/) {
@@ -147,19 +149,26 @@ void TForm6::UpdateMarkLabel() {
 
 void TForm6::bbOKClick(QObject* /*Sender*/) {
   ConfigImageBytes& b = app_.ConfigImage;
-  b[81] = static_cast<std::uint8_t>(ui->UpDownMin->position());
-  b[82] = static_cast<std::uint8_t>(ui->UpDownMax->position());
+  b[81] = loaded_.Store(81, static_cast<std::uint8_t>(ui->UpDownMin->position()), {ui->UpDownMin});
+  b[82] = loaded_.Store(82, static_cast<std::uint8_t>(ui->UpDownMax->position()), {ui->UpDownMax});
   int holdKeyPages = 0;
+  std::vector<LoadedState::Field> holdKeyFields;
   const std::array<QCheckBox*, 8> boxes = HoldKeyBoxes();
   for (int bit = 0; bit < 8; ++bit) {
     if (boxes[bit]->isChecked()) holdKeyPages |= 1 << bit;
+    holdKeyFields.push_back({1 << bit, {boxes[bit]}});
   }
   // The unit needs at least one value to step through; consumption stands in for none.
-  b[95] = static_cast<std::uint8_t>(holdKeyPages != 0 ? holdKeyPages : 1);
-  b[100] = ConsumptionGraphByte(ui->CheckBox9->isChecked(), ui->CheckBox10->isChecked(),
-                                ui->cbLiterMax->itemIndex(), b[100]);
-  b[101] = MarkByteOfItem(ui->cbMark->itemIndex(), b[101]);
-  b[79] = static_cast<std::uint8_t>((b[79] & ~kSpeedsEnd) | (ui->chkBmore->isChecked() ? kSpeedsEnd : 0));
+  b[95] = loaded_.StoreBitsNonZero(95, static_cast<std::uint8_t>(holdKeyPages != 0 ? holdKeyPages : 1),
+                                   holdKeyFields);
+  b[100] = loaded_.StoreBits(100,
+                             ConsumptionGraphByte(ui->CheckBox9->isChecked(), ui->CheckBox10->isChecked(),
+                                                  ui->cbLiterMax->itemIndex(), loaded_.Loaded(100)),
+                             {{0x80, {ui->CheckBox9}}, {0x40, {ui->CheckBox10}}, {0x3F, {ui->cbLiterMax}}});
+  b[101] = loaded_.Store(101, MarkByteOfItem(ui->cbMark->itemIndex(), loaded_.Loaded(101)), {ui->cbMark});
+  b[79] = loaded_.StoreBits(
+      79, static_cast<std::uint8_t>((b[79] & ~kSpeedsEnd) | (ui->chkBmore->isChecked() ? kSpeedsEnd : 0)),
+      {{kSpeedsEnd, {ui->chkBmore}}});
   accept();
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "main/app_context.h"
+#include "platform/controls/loaded_state.h"
 #include "platform/controls/up_down.h"
 
 class QCheckBox;
@@ -47,6 +48,7 @@ class TForm6 : public QDialog {
   int GallonsIndex() const;
 
   AppContext& app_;
+  LoadedState loaded_;
 };
 
 }  // namespace orvel

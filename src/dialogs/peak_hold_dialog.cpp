@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <cstdint>
+#include <vector>
 
 #include "dialogs/extra_settings_dialog.h"
 #include "dialogs/extra_settings_texts.h"
@@ -153,6 +154,7 @@ void TForm9::FormShow(QObject* /*Sender*/) {
   // Setting an index runs its handler only when it changes; visibility must match every time.
   for (const PeakBar& bar : bars) ShowBehaviour(bar);
   for (const PeakBar& bar : bars) ShowDisplayMode(bar);
+  loaded_.Remember(b, this);
 }
 
 void TForm9::bbOKClick(QObject* /*Sender*/) {
@@ -167,13 +169,20 @@ void TForm9::bbOKClick(QObject* /*Sender*/) {
   }
   ConfigImageBytes& b = app_.ConfigImage;
   for (std::size_t i = 0; i < bars.size(); ++i) {
-    int shape = bars[i].display->itemIndex() != 0 ? kNumberBit : 0;
+    const PeakBar& bar = bars[i];
+    int shape = bar.display->itemIndex() != 0 ? kNumberBit : 0;
+    std::vector<LoadedState::Field> shapeFields = {{kNumberBit, {bar.display}}};
     for (int row = 0; row < kMarkerRows; ++row) {
-      if (bars[i].rows[row]->isChecked()) shape |= 1 << row;
+      if (bar.rows[row]->isChecked()) shape |= 1 << row;
+      shapeFields.push_back({1 << row, {bar.rows[row]}});
     }
-    b[kFirstShapeByte + i] = static_cast<std::uint8_t>(shape);
-    b[kFirstModeByte + i] = static_cast<std::uint8_t>(bars[i].hold->position() |
-                                                      (bars[i].behaviour->itemIndex() << kBehaviourShift));
+    const int shapeByte = kFirstShapeByte + static_cast<int>(i);
+    b[shapeByte] = loaded_.StoreBits(shapeByte, static_cast<std::uint8_t>(shape), shapeFields);
+    const int modeByte = kFirstModeByte + static_cast<int>(i);
+    b[modeByte] = loaded_.StoreBits(
+        modeByte,
+        static_cast<std::uint8_t>(bar.hold->position() | (bar.behaviour->itemIndex() << kBehaviourShift)),
+        {{kHoldMask, {bar.hold}}, {0xFF & ~kHoldMask, {bar.behaviour}}});
   }
   close();
 }

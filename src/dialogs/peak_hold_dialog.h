@@ -4,6 +4,7 @@
 #include <array>
 
 #include "main/app_context.h"
+#include "platform/controls/loaded_state.h"
 #include "platform/controls/up_down.h"
 
 class QCheckBox;
@@ -78,6 +79,7 @@ class TForm9 : public QDialog {
   void DrawPictures();
 
   AppContext& app_;
+  LoadedState loaded_;
 };
 
 }  // namespace orvel

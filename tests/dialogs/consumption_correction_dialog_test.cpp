@@ -78,9 +78,9 @@ TEST_F(ConsumptionCorrectionTest, ControlsAndTextsAsCreated) {
                                  {"bbOK", "toolTip", "Beenden und Werte übernehmen"},
                              });
   EXPECT_TRUE(controls.edSteigungVerbrauch->isReadOnly());
-  EXPECT_EQ(arrows.minimum(), 0);
+  EXPECT_EQ(arrows.minimum(), 1);
   EXPECT_EQ(arrows.maximum(), 255);
-  EXPECT_EQ(arrows.position(), 0);
+  EXPECT_EQ(arrows.position(), 1);
   EXPECT_EQ(arrows.associate(), nullptr);
   EXPECT_FALSE(controls.cbSteigungVerbrauch->isChecked());
   EXPECT_TRUE(controls.bbAbbruch->isDefault());
@@ -95,8 +95,9 @@ TEST_F(ConsumptionCorrectionTest, ShowFollowsByte44) {
     std::uint8_t slope;
     const char* text;
     bool special;
-  } cases[] = {
-      {100, "1(Normal)", false}, {120, "1,2", true}, {0, "0", true}, {255, "2,55", true}, {99, "0,99", true}};
+    int position;
+  } cases[] = {{100, "1(Normal)", false, 100}, {120, "1,2", true, 120},  {0, "0,01", true, 1},
+               {1, "0,01", true, 1},           {255, "2,55", true, 255}, {99, "0,99", true, 99}};
   for (const auto& c : cases) {
     Lay({{44, c.slope}});
     WithDialog([&] {
@@ -104,7 +105,7 @@ TEST_F(ConsumptionCorrectionTest, ShowFollowsByte44) {
       EXPECT_EQ(controls.cbSteigungVerbrauch->isChecked(), c.special) << int{c.slope};
       EXPECT_EQ(controls.bbOK->isEnabled(), c.special) << int{c.slope};
       EXPECT_EQ(arrows.isEnabled(), c.special) << int{c.slope};
-      EXPECT_EQ(arrows.position(), c.slope);
+      EXPECT_EQ(arrows.position(), c.position);
     });
   }
   EXPECT_TRUE(ui.messageBoxes.empty()) << "a show that clears the box asks nothing";
@@ -187,7 +188,7 @@ TEST_F(ConsumptionCorrectionTest, TheArrowsStopAtBothEnds) {
     int steps;
     const char* text;
     std::uint8_t stored;
-  } cases[] = {{5, UpDown::Button::Down, 10, "0", 0}, {250, UpDown::Button::Up, 10, "2,55", 255}};
+  } cases[] = {{5, UpDown::Button::Down, 10, "0,01", 1}, {250, UpDown::Button::Up, 10, "2,55", 255}};
   for (const auto& c : cases) {
     Lay({{44, c.from}});
     WithDialog([&] {
@@ -197,6 +198,14 @@ TEST_F(ConsumptionCorrectionTest, TheArrowsStopAtBothEnds) {
     });
     EXPECT_EQ(Byte(44), c.stored);
   }
+}
+
+TEST_F(ConsumptionCorrectionTest, EverySlopeSurvivesAnUntouchedOkAndZeroBecomesTheLowest) {
+  EXPECT_EQ(testing::ValuesAnUntouchedConfirmChanges(app.ConfigImage, form, {{44, 1}}),
+            std::vector<std::string>{});
+  Lay({{44, 0}});
+  WithDialog([&] { controls.bbOK->click(); });
+  EXPECT_EQ(Byte(44), 1) << "a slope of 0 makes the next start fall back to the defaults";
 }
 
 TEST_F(ConsumptionCorrectionTest, CancelCloseBoxAndEnterStoreNothing) {

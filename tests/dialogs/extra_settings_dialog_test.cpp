@@ -20,6 +20,7 @@
 
 #include "dialogs/extra_settings_texts.h"
 #include "dialogs/logo_window.h"
+#include "dialogs/option_dialog_fixture.h"
 #include "dialogs/peak_hold_dialog.h"
 #include "dialogs/tank_sensor_dialog.h"
 #include "support/program_fixture.h"
@@ -135,6 +136,8 @@ TEST_F(ExtraSettingsTest, ValueEditsAreReadOnlyAndOnlyTheTankMarksTakeTheTabKey)
 
 // --- load and store of every byte ----------------------------------------------------------------
 
+// What the controls show for a byte, and what an OK that touches nothing leaves in it: the byte as
+// loaded, but for a 0 the unit cannot work with.
 struct ByteCase {
   int byte;
   std::uint8_t value;
@@ -142,10 +145,10 @@ struct ByteCase {
   std::uint8_t stored;
 };
 
-TEST_F(ExtraSettingsTest, EachByteLoadsIntoItsControlsAndIsStoredBack) {
+TEST_F(ExtraSettingsTest, EachByteLoadsIntoItsControlsAndAnUntouchedOkKeepsIt) {
   const ByteCase cases[] = {
       {6, 118, {{"UpDownWasserMax", 118}}, 118},
-      {6, 255, {{"UpDownWasserMax", 130}}, 130},
+      {6, 255, {{"UpDownWasserMax", 130}}, 255},
       {53, 80, {{"UpDownWasserBalkenMax", 80}}, 80},
       {55, 10, {{"UpDownWasserBalkenMarkTop", 81}}, 10},
       {54, 21, {{"UpDownWasserBalkenMarkBotton", 38}}, 21},
@@ -154,15 +157,15 @@ TEST_F(ExtraSettingsTest, EachByteLoadsIntoItsControlsAndIsStoredBack) {
       {56, 26, {{"UpDownTankMarkBotton", 5}}, 26},
       {56, 0, {{"UpDownTankMarkBotton", 0}}, 0},
       {21, 5, {{"cbTank5", 5}}, 5},
-      {21, 11, {{"cbTank5", -1}}, 255},
+      {21, 11, {{"cbTank5", -1}}, 11},
       {22, 10, {{"cbTank3", 10}}, 10},
       {8, 3, {{"cbRestkm", 3}}, 3},
       {71, 5, {{"cbRestkm5", 5}}, 5},
       {75, 10, {{"cbTankAnzeige", 10}}, 10},
       {52, 0, {{"UpDownAutoExit", 0}}, 0},
       {52, 35, {{"UpDownAutoExit", 35}}, 35},
-      {52, 1, {{"UpDownAutoExit", 3}}, 3},
-      {52, 255, {{"UpDownAutoExit", 250}}, 250},
+      {52, 1, {{"UpDownAutoExit", 3}}, 1},
+      {52, 255, {{"UpDownAutoExit", 250}}, 255},
       {47,
        0xAA,
        {{"cbStandbyLight", 0},
@@ -177,59 +180,59 @@ TEST_F(ExtraSettingsTest, EachByteLoadsIntoItsControlsAndIsStoredBack) {
       {58, 2, {{"cbVolt", 2}}, 2},
       {59, 1, {{"cbServiceLogo", 1}}, 1},
       {65, 0, {{"cbInnenSensor", 0}}, 0},
-      {65, 9, {{"cbInnenSensor", 1}}, 1},
+      {65, 9, {{"cbInnenSensor", 1}}, 9},
       {48, 0, {{"cbRPMInhalt", 0}}, 0},
       {48, 20, {{"cbRPMInhalt", 1}, {"tbRPM", 20}}, 20},
       {49, 39, {{"cbLadedruckInhalt", 1}, {"tbBar", 39}}, 39},
-      {49, 1, {{"cbLadedruckInhalt", 2}}, 255},
-      {50, 40, {{"cbOeltempInhalt", 2}}, 255},
+      {49, 1, {{"cbLadedruckInhalt", 2}}, 1},
+      {50, 40, {{"cbOeltempInhalt", 2}}, 40},
       {51, 2, {{"cbOeldruckInhalt", 1}, {"tbOelDruck", 2}}, 2},
       {43, 135, {{"UpDownRPMend", 7000}}, 135},
       {43, 96, {{"UpDownRPMend", 5000}}, 96},
       {43, 0, {{"UpDownRPMend", 100}}, 2},
-      {43, 250, {{"UpDownRPMend", 9900}}, 190},
+      {43, 250, {{"UpDownRPMend", 9900}}, 250},
       {45, 150, {{"UpDownOelTempEnd", 150}}, 150},
       {45, 0, {{"UpDownOelTempEnd", 80}}, 80},
-      {45, 255, {{"UpDownOelTempEnd", 200}}, 200},
+      {45, 255, {{"UpDownOelTempEnd", 200}}, 255},
       {46, 10, {{"UpDownOelDruckEnd", 52}}, 10},
-      {46, 1, {{"UpDownOelDruckEnd", 100}}, 5},
+      {46, 1, {{"UpDownOelDruckEnd", 100}}, 1},
       {46, 20, {{"UpDownOelDruckEnd", 26}}, 20},
-      {46, 21, {{"UpDownOelDruckEnd", 25}}, 20},
+      {46, 21, {{"UpDownOelDruckEnd", 25}}, 21},
       {60, 26, {{"UpDownRPMMark", 50}}, 26},
       {60, 7, {{"UpDownRPMMark", 13}}, 7},
       {60, 25, {{"UpDownRPMMark", 48}}, 25},
       {61, 78, {{"UpDownBarMark", 150}}, 78},
-      {62, 255, {{"UpDownOelTempMark", 100}}, 52},
+      {62, 255, {{"UpDownOelTempMark", 100}}, 255},
       {63, 1, {{"UpDownOelDruckMark", 2}}, 1},
       {77, 0, {{"cbMaxAutoSearch", 0}}, 0},
-      {77, 5, {{"cbMaxAutoSearch", 1}}, 1},
+      {77, 5, {{"cbMaxAutoSearch", 1}}, 5},
       {80, 7, {{"cbZuendungEin", 7}}, 7},
       {96, 24, {{"upTachoDiv", 24}}, 24},
-      {96, 30, {{"upTachoDiv", 24}}, 24},
+      {96, 30, {{"upTachoDiv", 24}}, 30},
       {66, 2, {{"cbWausgabe", 2}}, 2},
       {99, 0x20, {{"cbVerbrauchsAnzeigeForm", 1}, {"cbVB", 2}}, 0x20},
-      {99, 0x15, {{"cbVerbrauchsAnzeigeForm", 0}, {"cbVB", 1}}, 0x11},
+      {99, 0x15, {{"cbVerbrauchsAnzeigeForm", 0}, {"cbVB", 1}}, 0x15},
       {116, 4, {{"cbVerbr", 4}}, 4},
       {32, 100, {{"rgStarter", 1}, {"udStarter", 100}}, 100},
       {32, 0, {{"rgStarter", 0}}, 0},
       {32, 255, {{"rgStarter", 2}}, 255},
-      {32, 250, {{"rgStarter", 1}, {"udStarter", 200}}, 200},
+      {32, 250, {{"rgStarter", 1}, {"udStarter", 200}}, 250},
       {104,
        0xE4,
        {{"cbRahmenDrehzahl", 0}, {"cbRahmenLadedruck", 1}, {"cbRahmenOeltemp", 2}, {"cbRahmenOeldruck", 3}},
        0xE4},
-      {105, 0xFF, {{"cbRahmenAussen", 1}, {"cbRahmenWaagerecht", -1}, {"cbRahmenSenkrecht", -1}}, 0x01},
+      {105, 0xFF, {{"cbRahmenAussen", 1}, {"cbRahmenWaagerecht", -1}, {"cbRahmenSenkrecht", -1}}, 0xFF},
       {105, 0x15, {{"cbRahmenAussen", 1}, {"cbRahmenWaagerecht", 2}, {"cbRahmenSenkrecht", 2}}, 0x15},
       {105, 0x0A, {{"cbRahmenAussen", 0}, {"cbRahmenWaagerecht", 1}, {"cbRahmenSenkrecht", 1}}, 0x0A},
       {114, 2, {{"cbPfeile", 2}}, 2},
       {115, 35, {{"rgTankMax", 1}}, 35},
       {115, 33, {{"rgTankMax", 0}}, 33},
-      {115, 40, {{"rgTankMax", 0}}, 33},
+      {115, 40, {{"rgTankMax", 0}}, 40},
       {117, 0xF6, {{"udVoltCal", -10}}, 0xF6},
       {117, 0x80, {{"udVoltCal", -128}}, 0x80},
       {117, 0x7F, {{"udVoltCal", 127}}, 0x7F},
       {64, 25, {{"UpDownRestKmDiv", 25}}, 25},
-      {64, 0, {{"UpDownRestKmDiv", 1}}, 1},
+      {64, 0, {{"UpDownRestKmDiv", 1}}, 0},
       {70, 100, {{"UpDownRestKmDiv5", 100}}, 100},
   };
   for (const ByteCase& bc : cases) {
@@ -244,11 +247,10 @@ TEST_F(ExtraSettingsTest, EachByteLoadsIntoItsControlsAndIsStoredBack) {
   }
 }
 
-TEST_F(ExtraSettingsTest, TheDefaultsComeBackButForTheFrameBitsNoListShows) {
+TEST_F(ExtraSettingsTest, TheDefaultsComeBackWhole) {
   ShowAndConfirm();
   ConfigImageBytes expected{};
   ApplyDefaultImage(expected);
-  expected[105] = 0x01;
   EXPECT_EQ(app.ConfigImage, expected);
 }
 
@@ -265,88 +267,136 @@ TEST_F(ExtraSettingsTest, TheStoreWritesOnlyItsOwnBytes) {
   }
 }
 
-// Every byte value that a control can show comes back unchanged.
-TEST_F(ExtraSettingsTest, ShowableValuesSurviveALoadAndAStore) {
-  auto range = [](int from, int to, int step = 1) {
-    std::vector<int> values;
-    for (int v = from; v <= to; v += step) values.push_back(v);
-    return values;
-  };
-  auto stored = [&](int from, int to, std::uint8_t (*store)(int), int step = 1) {
-    std::set<int> values;
-    for (int p = from; p <= to; p += step) values.insert(store(p));
-    return std::vector<int>(values.begin(), values.end());
-  };
-  std::vector<int> contents = {0, 255};
-  for (int v = 2; v <= 39; ++v) contents.push_back(v);
-  std::vector<int> autoExit = {0};
-  for (int v = 3; v <= 250; ++v) autoExit.push_back(v);
-  std::vector<int> starter = range(0, 200);
-  starter.push_back(255);
-  std::vector<int> consumption;
-  for (int vb = 0; vb <= 2; ++vb) consumption.insert(consumption.end(), {vb << 4, (vb << 4) | 1});
-  std::vector<int> frameLines;
-  for (int outer = 0; outer <= 1; ++outer) {
-    for (int h = 0; h <= 2; ++h) {
-      for (int v = 0; v <= 2; ++v) frameLines.push_back(outer | h << 1 | v << 3);
-    }
-  }
+// Whatever the unit or a file put into a byte comes back from an OK that touches nothing, and so does
+// every other byte. The ends cannot be 0: a 0 there is stored as the range shows it.
+TEST_F(ExtraSettingsTest, EveryValueOfEveryByteSurvivesAnUntouchedOk) {
+  std::vector<testing::HeldByte> bytes;
+  for (const int byte : kEditedBytes) bytes.push_back({byte, byte == 43 || byte == 45 || byte == 46 ? 1 : 0});
+  EXPECT_EQ(testing::ValuesAnUntouchedConfirmChanges(app.ConfigImage, form, bytes),
+            std::vector<std::string>{});
+}
 
-  const std::vector<std::pair<int, std::vector<int>>> showable = {
-      {6, range(100, 130)},
-      {53, range(80, 130)},
-      // 31, the lowest segment, is where a mark above the bar end goes; it loads as no mark.
-      {55, range(0, 30)},
-      {54, range(0, 30)},
-      {57, range(0, 30)},
-      {56, range(0, 30)},
-      {21, range(0, 10)},
-      {22, range(0, 10)},
-      {8, range(0, 5)},
-      {71, range(0, 5)},
-      {75, range(0, 10)},
-      {52, autoExit},
-      {47, range(0, 191)},
-      {58, range(0, 2)},
-      {59, range(0, 2)},
-      {65, range(0, 1)},
-      {48, contents},
-      {49, contents},
-      {50, contents},
-      {51, contents},
-      {43, stored(100, 9900, RpmBarEndToByte, 100)},
-      {45, range(80, 200)},
-      {46, stored(25, 100, OilPressureBarEndToByte)},
-      {60, stored(0, 100, BarMarkToByte)},
-      {61, stored(0, 150, BarMarkToByte)},
-      {62, stored(0, 100, BarMarkToByte)},
-      {63, stored(0, 100, BarMarkToByte)},
-      {77, range(0, 1)},
-      {80, range(0, 7)},
-      {96, range(0, 24)},
-      {66, range(0, 2)},
-      {99, consumption},
-      {116, range(0, 4)},
-      {32, starter},
-      {104, range(0, 255)},
-      {105, frameLines},
-      {114, range(0, 2)},
-      {115, {33, 35}},
-      {117, range(0, 255)},
-      {64, range(1, 100)},
-      {70, range(1, 100)},
+// What the user changes is stored by its formula; the controls beside it that share its byte keep
+// their bits.
+struct ChangeCase {
+  const char* name;
+  std::vector<std::pair<int, std::uint8_t>> loaded;
+  std::function<void(Ui::TForm2&)> change;
+  int byte;
+  std::uint8_t stored;
+};
+
+TEST_F(ExtraSettingsTest, EachChangeIsStoredByItsFormula) {
+  const ChangeCase cases[] = {
+      {"rpm end 9900", {{43, 1}}, [](Ui::TForm2& u) { u.UpDownRPMend->setPosition(9900); }, 43, 190},
+      {"rpm end 100", {}, [](Ui::TForm2& u) { u.UpDownRPMend->setPosition(100); }, 43, 2},
+      {"rpm end one step up",
+       {{43, 14}},
+       [](Ui::TForm2& u) { u.UpDownRPMend->Step(UpDown::Button::Up); },
+       43,
+       15},
+      {"oil pressure end 25", {}, [](Ui::TForm2& u) { u.UpDownOelDruckEnd->setPosition(25); }, 46, 20},
+      {"oil pressure end 100", {}, [](Ui::TForm2& u) { u.UpDownOelDruckEnd->setPosition(100); }, 46, 5},
+      {"water warning down from 255",
+       {{6, 255}},
+       [](Ui::TForm2& u) { u.UpDownWasserMax->Step(UpDown::Button::Down); },
+       6,
+       129},
+      {"tank mark 34", {}, [](Ui::TForm2& u) { u.UpDownTankMarkMitte->setPosition(34); }, 57, 0},
+      {"tank mark 33", {}, [](Ui::TForm2& u) { u.UpDownTankMarkMitte->setPosition(33); }, 57, 1},
+      {"water mark at the bar end",
+       {},
+       [](Ui::TForm2& u) { u.UpDownWasserBalkenMarkTop->setPosition(120); },
+       55,
+       0},
+      {"water mark in the top segment",
+       {},
+       [](Ui::TForm2& u) { u.UpDownWasserBalkenMarkTop->setPosition(119); },
+       55,
+       0},
+      {"water mark above the bar end",
+       {},
+       [](Ui::TForm2& u) { u.UpDownWasserBalkenMarkTop->setPosition(130); },
+       55,
+       31},
+      {"a new bar end keeps the lower mark's 38 degrees",
+       {},
+       [](Ui::TForm2& u) { u.UpDownWasserBalkenMax->setPosition(80); },
+       54,
+       16},
+      {"rpm mark 50 %", {}, [](Ui::TForm2& u) { u.UpDownRPMMark->setPosition(50); }, 60, 26},
+      {"font of the consumption", {{99, 0x15}}, [](Ui::TForm2& u) { u.cbVB->setItemIndex(2); }, 99, 0x25},
+      {"consumption extended",
+       {{99, 0x15}},
+       [](Ui::TForm2& u) { u.cbVerbrauchsAnzeigeForm->setChecked(true); },
+       99,
+       0x10},
+      {"consumption plain",
+       {{99, 0x20}},
+       [](Ui::TForm2& u) { u.cbVerbrauchsAnzeigeForm->setChecked(false); },
+       99,
+       0x21},
+      {"frame dashed", {{105, 0xFF}}, [](Ui::TForm2& u) { u.cbRahmenAussen->setItemIndex(0); }, 105, 0x1E},
+      {"horizontal line dashed",
+       {{105, 0xFF}},
+       [](Ui::TForm2& u) { u.cbRahmenWaagerecht->setItemIndex(1); },
+       105,
+       0x1B},
+      {"rpm frame full",
+       {{104, 0xE4}},
+       [](Ui::TForm2& u) { u.cbRahmenDrehzahl->setItemIndex(3); },
+       104,
+       0xE7},
+      {"standby clock", {{47, 0xC1}}, [](Ui::TForm2& u) { u.cbStandbyUhr->setChecked(true); }, 47, 0xE1},
+      {"starter always on", {{32, 100}}, [](Ui::TForm2& u) { u.rgStarter->setItemIndex(2); }, 32, 255},
+      {"starter off", {{32, 100}}, [](Ui::TForm2& u) { u.rgStarter->setItemIndex(0); }, 32, 0},
+      {"starter time one step down",
+       {{32, 100}},
+       [](Ui::TForm2& u) { u.udStarter->Step(UpDown::Button::Down); },
+       32,
+       99},
+      {"35 litres", {{115, 40}}, [](Ui::TForm2& u) { u.rgTankMax->setItemIndex(1); }, 115, 35},
+      {"33 litres", {{115, 35}}, [](Ui::TForm2& u) { u.rgTankMax->setItemIndex(0); }, 115, 33},
+      {"no interior sensor", {{65, 9}}, [](Ui::TForm2& u) { u.cbInnenSensor->setChecked(false); }, 65, 0},
+      {"automatic tank sender", {{77, 0}}, [](Ui::TForm2& u) { u.cbMaxAutoSearch->setChecked(true); }, 77, 1},
+      {"voltage -1.0", {}, [](Ui::TForm2& u) { u.udVoltCal->setPosition(-10); }, 117, 0xF6},
+      {"tank warning from no item", {{21, 11}}, [](Ui::TForm2& u) { Choose(u.cbTank5, 5); }, 21, 5},
+      {"auto exit up from 1",
+       {{52, 1}},
+       [](Ui::TForm2& u) { u.UpDownAutoExit->Step(UpDown::Button::Up); },
+       52,
+       8},
+      {"speed output down from 30",
+       {{96, 30}},
+       [](Ui::TForm2& u) { u.upTachoDiv->Step(UpDown::Button::Down); },
+       96,
+       23},
+      {"rpm bar empty", {{48, 20}}, [](Ui::TForm2& u) { Choose(u.cbRPMInhalt, kContentEmpty); }, 48, 0},
+      {"boost label at 39",
+       {{49, 1}},
+       [](Ui::TForm2& u) {
+         Choose(u.cbLadedruckInhalt, kContentUnit);
+         u.tbBar->setValue(39);
+       },
+       49,
+       39},
+      {"oil temperature scale",
+       {{50, 0}},
+       [](Ui::TForm2& u) { Choose(u.cbOeltempInhalt, kContentScale); },
+       50,
+       255},
+      {"service logo off", {{59, 1}}, [](Ui::TForm2& u) { u.cbServiceLogo->setCurrentIndex(0); }, 59, 0},
   };
-  std::set<int> covered;
-  for (const auto& [byte, values] : showable) {
-    covered.insert(byte);
-    for (const int value : values) {
-      ApplyDefaultImage(app.ConfigImage);
-      app.ConfigImage[byte] = static_cast<std::uint8_t>(value);
-      ShowAndConfirm();
-      EXPECT_EQ(app.ConfigImage[byte], value) << "byte " << byte;
-    }
+  for (const ChangeCase& cc : cases) {
+    SCOPED_TRACE(cc.name);
+    LoadMain({});
+    for (const auto& [byte, value] : cc.loaded) app.ConfigImage[byte] = value;
+    WithDialog([&] {
+      cc.change(c);
+      c.bbOK->click();
+    });
+    EXPECT_EQ(app.ConfigImage[cc.byte], cc.stored);
   }
-  EXPECT_EQ(covered, kEditedBytes);
 }
 
 TEST_F(ExtraSettingsTest, WaterMarksFollowTheBarEndLoadedWithThem) {
@@ -413,16 +463,19 @@ TEST_F(ExtraSettingsTest, CancelCloseBoxAndEnterStoreNothing) {
 
 // --- the main window's engine type and units --------------------------------------------------
 
-TEST_F(ExtraSettingsTest, ShowingWithTheEngineScaleRewritesByte43AndTheRpmWarningEvenWhenCancelled) {
+// Showing the scale is no choice of it: the loaded range, byte 43 and the main window's warning stay.
+TEST_F(ExtraSettingsTest, ShowingTheEngineScaleChangesNothing) {
   LoadMain({{1, 2}, {48, 255}, {43, 10}, {15, 0x17}, {16, 0x70}});
+  const ConfigImageBytes loaded = app.ConfigImage;
   WithDialog([&] {
     EXPECT_EQ(c.cbRPMInhalt->itemIndex(), kContentScale);
-    EXPECT_EQ(c.UpDownRPMend->position(), 5000);
-    EXPECT_EQ(c.edRPMend->text(), "0-5000 RPM");
-    c.bbAbbruch->click();
+    EXPECT_TRUE(c.imgRPM->isVisible());
+    EXPECT_EQ(c.UpDownRPMend->position(), 500);
+    EXPECT_EQ(app.ConfigImage, loaded);
+    c.bbOK->click();
   });
-  EXPECT_EQ(app.ConfigImage[43], 96);
-  EXPECT_EQ(main.upRPM->position(), 4000);
+  EXPECT_EQ(app.ConfigImage, loaded);
+  EXPECT_EQ(main.upRPM->position(), 6000);
 }
 
 TEST_F(ExtraSettingsTest, ChoosingTheEngineScaleTakesTheEngineTypeAndLeavingItRestoresNothing) {

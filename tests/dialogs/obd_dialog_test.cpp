@@ -186,11 +186,28 @@ TEST_F(ObdDialogTest, DocumentedBitsOfTwoPids) {
   EXPECT_THAT(PidMask(), ElementsAre(0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
 }
 
-TEST_F(ObdDialogTest, BitsWithoutABoxAreClearedByOk) {
+TEST_F(ObdDialogTest, BitsWithoutABoxStayUntilABoxOfTheirByteChanges) {
   std::fill(app.ConfigImage.begin() + 83, app.ConfigImage.begin() + 95, std::uint8_t{0xFF});
   Engine(kPetrol);
   WithDialog([&] { controls.bbOK->click(); });
-  EXPECT_THAT(PidMask(), ElementsAre(0xF2, 0xF8, 0x32, 0x80, 0x02, 0x40, 0x0B, 0x00, 0xFC, 0x16, 0x00, 0x00));
+  EXPECT_THAT(PidMask(), ElementsAre(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF));
+  WithDialog([&] {
+    Box(0x01)->setChecked(false);
+    Box(0x42)->setChecked(false);
+    controls.bbOK->click();
+  });
+  EXPECT_THAT(PidMask(), ElementsAre(0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8, 0xFF, 0xFF, 0xFF));
+}
+
+TEST_F(ObdDialogTest, EveryValueOfEveryByteSurvivesAnUntouchedOk) {
+  for (int engine : {kPetrol, kDiesel}) {
+    Engine(engine);
+    std::vector<testing::HeldByte> bytes = {{34}, {97}};
+    for (int byte = 83; byte <= 94; ++byte) bytes.push_back({byte});
+    EXPECT_EQ(testing::ValuesAnUntouchedConfirmChanges(app.ConfigImage, form, bytes),
+              std::vector<std::string>{})
+        << "engine " << engine;
+  }
 }
 
 TEST_F(ObdDialogTest, Byte34OnlyBit6AndByte97TheThreeBoxes) {
@@ -202,8 +219,10 @@ TEST_F(ObdDialogTest, Byte34OnlyBit6AndByte97TheThreeBoxes) {
     std::uint8_t stored34, stored97;
   } cases[] = {
       {"unchanged, page on", 0x47, 0x83, true, true, true, true, [](Ui::TForm7&) {}, 0x47, 0x83},
-      {"bits 2 to 6 of 97 are written as 0", 0xBF, 0xFF, false, true, true, true, [](Ui::TForm7&) {}, 0xBF,
-       0x83},
+      {"untouched, bits 2 to 6 of 97 stay", 0xBF, 0xFF, false, true, true, true, [](Ui::TForm7&) {}, 0xBF,
+       0xFF},
+      {"bits 2 to 6 of 97 are written as 0 with a change", 0xBF, 0xFF, false, true, true, true,
+       [](Ui::TForm7& u) { u.chkError03->setChecked(false); }, 0xBF, 0x81},
       {"page switched on", 0xBF, 0x00, false, false, false, false,
        [](Ui::TForm7& u) { u.chkUseOBD->setChecked(true); }, 0xFF, 0x00},
       {"page switched off", 0x40, 0x00, true, false, false, false,
@@ -233,7 +252,8 @@ TEST_F(ObdDialogTest, Byte34OnlyBit6AndByte97TheThreeBoxes) {
   }
 }
 
-TEST_F(ObdDialogTest, APidOfTheOtherEngineShowsClearAndOkRemovesIt) {
+// The box of another engine's PID cannot be changed, so its bit stays as loaded.
+TEST_F(ObdDialogTest, APidOfTheOtherEngineShowsClearAndStaysInTheImage) {
   const struct {
     int engine;
     int pid;
@@ -251,7 +271,14 @@ TEST_F(ObdDialogTest, APidOfTheOtherEngineShowsClearAndOkRemovesIt) {
     });
     EXPECT_TRUE(Byte(byte) & bit) << "showing alone changes nothing; pid " << c.pid;
     WithDialog([&] { controls.bbOK->click(); });
-    EXPECT_FALSE(Byte(byte) & bit) << c.pid;
+    EXPECT_TRUE(Byte(byte) & bit) << "an untouched OK changes nothing; pid " << c.pid;
+    WithDialog([&] {
+      for (const auto& p : form.PidBoxes()) {
+        if (p.box->isEnabled() && ObdPidByte(p.choice.pid) == byte) p.box->setChecked(!p.box->isChecked());
+      }
+      controls.bbOK->click();
+    });
+    EXPECT_TRUE(Byte(byte) & bit) << "nor a change of its neighbours; pid " << c.pid;
   }
 }
 

@@ -117,7 +117,8 @@ TEST_F(Page3OptionsTest, TheDefaultImageAsShown) {
   });
 }
 
-// Loaded as shown, then stored again by an OK without any change.
+// Loaded as shown, then left as loaded by an OK without any change; only an empty set of values,
+// which the unit cannot step through, becomes consumption.
 struct RoundTrip {
   const char* name;
   int byte;
@@ -163,9 +164,9 @@ TEST_F(Page3OptionsTest, EachByteLoadsAndStoresUnchanged) {
       {"mark 95 % of 13,5", 101, 12, mark, "95% =12.82 L/100km", 12},
       {"mark 5 %", 101, 30, mark, "5% =0.67 L/100km", 30},
       {"mark off", 101, 0, mark, "Aus ", 0},
-      {"11 is off", 101, 11, mark, "Aus ", 0},
-      {"above 30 is off", 101, 31, mark, "Aus ", 0},
-      {"255 is off", 101, 255, mark, "Aus ", 0},
+      {"11 is off", 101, 11, mark, "Aus ", 11},
+      {"above 30 is off", 101, 31, mark, "Aus ", 31},
+      {"255 is off", 101, 255, mark, "Aus ", 255},
       {"1 to 10 is no mark item and kept", 101, 5, mark, "<none> ", 5},
       {"speeds extra", 79, 0x02, bmore, "checked", 0x02},
       {"other bits of 79 stay", 79, 0xFD, bmore, "clear", 0xFD},
@@ -387,8 +388,18 @@ TEST_F(Page3OptionsTest, SpeedsOutsideTheRanges) {
       EXPECT_EQ(controls.edMax->text(), c.shownEnd) << int{c.start} << "/" << int{c.end};
       controls.bbOK->click();
     });
-    EXPECT_EQ(Byte(81), std::stoi(c.shownStart));
-    EXPECT_EQ(Byte(82), std::stoi(c.shownEnd));
+    EXPECT_EQ(Byte(81), c.start) << "untouched";
+    EXPECT_EQ(Byte(82), c.end) << "untouched";
+  }
+}
+
+TEST_F(Page3OptionsTest, EveryValueOfEveryByteSurvivesAnUntouchedOk) {
+  for (int consumption = 0; consumption <= 3; ++consumption) {
+    Units(consumption, 1);
+    EXPECT_EQ(testing::ValuesAnUntouchedConfirmChanges(app.ConfigImage, form,
+                                                       {{79}, {81}, {82}, {95, 1}, {100}, {101}}),
+              std::vector<std::string>{})
+        << "consumption unit " << consumption;
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "dialogs/extra_settings_dialog.h"
 #include "dialogs/extra_settings_texts.h"
+#include "dialogs/option_dialog_fixture.h"
 #include "support/program_fixture.h"
 #include "support/widget_texts.h"
 #include "ui_extra_settings_dialog.h"
@@ -111,7 +112,7 @@ TEST_F(PeakHoldTest, BytesLoadAndComeBack) {
       {0, 0x81, 0x45, 1, 1, 5, 0x45},
       {1, 0x00, 0x00, 0, 0, 0, 0x00},
       {2, 0xFF, 0xBF, 1, 2, 63, 0xBF},
-      {3, 0x2A, 0xC5, 0, 2, 5, 0x85},  // behaviour 3 has no item: "Maximalwert"
+      {3, 0x2A, 0xC5, 0, 2, 5, 0xC5},  // behaviour 3 has no item: "Maximalwert", kept untouched
   };
   for (const PeakCase& p : cases) {
     SCOPED_TRACE(p.bar);
@@ -129,6 +130,39 @@ TEST_F(PeakHoldTest, BytesLoadAndComeBack) {
     });
     EXPECT_EQ(app.ConfigImage[106 + p.bar], p.shape);
     EXPECT_EQ(app.ConfigImage[110 + p.bar], p.storedMode);
+  }
+}
+
+TEST_F(PeakHoldTest, EveryValueOfEveryByteSurvivesAnUntouchedOk) {
+  std::vector<testing::HeldByte> bytes;
+  for (int byte = 106; byte <= 113; ++byte) bytes.push_back({byte});
+  EXPECT_EQ(testing::ValuesAnUntouchedConfirmChanges(app.ConfigImage, form, bytes),
+            std::vector<std::string>{});
+}
+
+// A changed control stores its own bits; the others of its byte keep theirs.
+TEST_F(PeakHoldTest, AChangeStoresOnlyItsOwnBits) {
+  const struct {
+    const char* name;
+    std::function<void(Ui::TForm9&)> change;
+    int byte;
+    std::uint8_t stored;
+  } cases[] = {
+      {"number display", [](Ui::TForm9& u) { u.rgAusgabeOeltemp->setItemIndex(1); }, 108, 0xAA},
+      {"marker row 0", [](Ui::TForm9& u) { u.chkOT0->setChecked(true); }, 108, 0x2B},
+      {"behaviour Zeit keeps the hold time", [](Ui::TForm9& u) { u.rgOeldruck->setItemIndex(1); }, 113, 0x45},
+      {"hold time one step up keeps behaviour 3",
+       [](Ui::TForm9& u) { u.udOeldruck->Step(UpDown::Button::Up); }, 113, 0xC6},
+  };
+  for (const auto& k : cases) {
+    ApplyDefaultImage(app.ConfigImage);
+    app.ConfigImage[108] = 0x2A;
+    app.ConfigImage[113] = 0xC5;
+    WithDialog([&] {
+      k.change(c);
+      c.bbOK->click();
+    });
+    EXPECT_EQ(app.ConfigImage[k.byte], k.stored) << k.name;
   }
 }
 

@@ -1,0 +1,79 @@
+#include "platform/controls/loaded_state.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QWidget>
+#include <algorithm>
+#include <optional>
+
+#include "platform/controls/radio_group.h"
+#include "platform/controls/up_down.h"
+
+namespace orvel {
+
+namespace {
+
+// What a control shows, as one number; nothing for a widget that holds no value.
+std::optional<int> StateOf(const QObject* control) {
+  if (const auto* upDown = qobject_cast<const UpDown*>(control)) return upDown->position();
+  if (const auto* group = qobject_cast<const RadioGroup*>(control)) return group->itemIndex();
+  if (const auto* list = qobject_cast<const QComboBox*>(control)) return list->currentIndex();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+    if (button->isCheckable()) return button->isChecked() ? 1 : 0;
+  }
+  if (const auto* slider = qobject_cast<const QAbstractSlider*>(control)) return slider->value();
+  return std::nullopt;
+}
+
+}  // namespace
+
+void LoadedState::Remember(std::span<const std::uint8_t> bytes, const QWidget* window) {
+  bytes_.assign(bytes.begin(), bytes.end());
+  shown_.clear();
+  for (const QObject* control : window->findChildren<QObject*>()) {
+    if (const std::optional<int> state = StateOf(control)) shown_.insert(control, *state);
+  }
+}
+
+bool LoadedState::Changed(const QObject* control) const {
+  const auto shown = shown_.constFind(control);
+  // A control the load never saw has no loaded bits to give back.
+  return shown == shown_.constEnd() || StateOf(control) != *shown;
+}
+
+bool LoadedState::Changed(const std::vector<const QObject*>& controls) const {
+  return std::any_of(controls.begin(), controls.end(),
+                     [this](const QObject* control) { return Changed(control); });
+}
+
+std::uint8_t LoadedState::StoreBits(int index, std::uint8_t formula, const std::vector<Field>& fields) const {
+  bool changed = false;
+  int kept = 0;
+  for (const Field& field : fields) {
+    if (Changed(field.controls)) {
+      changed = true;
+    } else {
+      kept |= field.mask;
+    }
+  }
+  if (!changed) return Loaded(index);
+  return static_cast<std::uint8_t>((formula & ~kept) | (Loaded(index) & kept));
+}
+
+std::uint8_t LoadedState::Store(int index, std::uint8_t formula,
+                                std::initializer_list<const QObject*> controls) const {
+  return StoreBits(index, formula, {Field{0xFF, controls}});
+}
+
+std::uint8_t LoadedState::StoreBitsNonZero(int index, std::uint8_t formula,
+                                           const std::vector<Field>& fields) const {
+  return Loaded(index) == 0 ? formula : StoreBits(index, formula, fields);
+}
+
+std::uint8_t LoadedState::StoreNonZero(int index, std::uint8_t formula,
+                                       std::initializer_list<const QObject*> controls) const {
+  return StoreBitsNonZero(index, formula, {Field{0xFF, controls}});
+}
+
+}  // namespace orvel
