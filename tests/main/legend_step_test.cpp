@@ -4,11 +4,10 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "main/main_window.h"
 #include "support/program_fixture.h"
@@ -146,6 +145,10 @@ struct MissingAcknowledge {
   const char* failureLine;
   int okLines;
 };
+
+void PrintTo(const MissingAcknowledge& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LegendStepFault : public LegendStepTest, public ::testing::WithParamInterface<MissingAcknowledge> {};
 
