@@ -21,7 +21,7 @@ struct DialogFlow {
   const char* name;
   const char* opener;  // button of the main window
   QWidget* (*dialog)(AppContext&);
-  // The dialog whose "Einstellungen" button opens this one, if it is not opened from the main window.
+  // The dialog whose bbBMsetup button opens this one, if the main window does not open it.
   QWidget* (*via)(AppContext&);
   std::vector<std::pair<const char*, int>> changes;
   int byte;
