@@ -97,6 +97,11 @@ void WriteBarScaleLegends(UnitExchanges& link, std::uint8_t* ack) {
   link.BeginExchange(kUpdateSettleMs);
   link.MemoLine("Übertrage Balkenformen, bitte warten ...");
   bool good = link.WriteAcknowledged(kConsumptionSlopeAddress, kConsumptionSlopeNormal, ack);
+  if (!good) {
+    // The legends follow all the same; the log says why no success line comes.
+    link.MemoLine("Adresse %d: Fehler bei der Lesekontrolle!", static_cast<int>(kConsumptionSlopeAddress));
+    host.Beep();
+  }
   host.SetProgressMaximum(kBarShapeTableSize - 1);
   for (int i = 0; i < kBarShapeTableSize; ++i) {
     if (!link.WriteAcknowledged(static_cast<std::uint16_t>(kBarShapeTableAddress + i),

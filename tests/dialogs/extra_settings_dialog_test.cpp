@@ -23,6 +23,7 @@
 #include "dialogs/option_dialog_fixture.h"
 #include "dialogs/peak_hold_dialog.h"
 #include "dialogs/tank_sensor_dialog.h"
+#include "support/mapping_table.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
 #include "support/widget_texts.h"
@@ -39,16 +40,7 @@ const std::set<int> kEditedBytes = {6,  8,  21, 22, 32, 43, 45, 46,  47,  48,  4
                                     53, 54, 55, 56, 57, 58, 59, 60,  61,  62,  63,  64,  65, 66,
                                     70, 71, 75, 77, 80, 96, 99, 104, 105, 114, 115, 116, 117};
 
-// What a control shows, as a number: position, index, check state or track bar value.
-int StateOf(const QObject* control) {
-  if (const auto* upDown = qobject_cast<const UpDown*>(control)) return upDown->position();
-  if (const auto* group = qobject_cast<const RadioGroup*>(control)) return group->itemIndex();
-  if (const auto* list = qobject_cast<const QComboBox*>(control)) return list->currentIndex();
-  if (const auto* box = qobject_cast<const QCheckBox*>(control)) return box->isChecked() ? 1 : 0;
-  if (const auto* slider = qobject_cast<const QSlider*>(control)) return slider->value();
-  ADD_FAILURE() << "no state for " << control->objectName().toStdString();
-  return -999;
-}
+using testing::StateOf;
 
 QStringList Items(const QComboBox* list) {
   QStringList items;
