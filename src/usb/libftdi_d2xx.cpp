@@ -152,6 +152,7 @@ FT_STATUS LibFtdiD2xx::FT_Open(int deviceNumber, FT_HANDLE* handle) {
   ftdi_context* context = ftdi_new();
   if (context == nullptr) return FT_INSUFFICIENT_RESOURCES;
   // Not libftdi's default, which unbinds the kernel's driver for good: bind it again when we close.
+  // libftdi 1.5 has no setter for the mode; the field is public.
   context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
   if (ftdi_usb_open_bus_addr(context, device.bus, device.address) < 0) {
     ftdi_free(context);
