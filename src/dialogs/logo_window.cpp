@@ -242,6 +242,7 @@ void TFormMain::SendLogo() {
   UnitExchanges link(app_.transport, app_.clock, *host_, app_.link);
   if (!link.OpenForExchange()) {
     MemoLine("Fehler beim Öffnen der Schnittstelle!");
+    if (const auto line = link.AccessRefusalLine(); !line.empty()) AddLogLine(line);
     host_->Beep();
     return;
   }

@@ -1,9 +1,12 @@
 #include "link/serial_transport.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -75,6 +78,27 @@ bool ConfigureLine(int fd, speed_t speed) {
   if (::tcsetattr(fd, TCSANOW, &t) != 0) return false;
   ::tcflush(fd, TCIOFLUSH);
   return true;
+}
+
+// Another holder set TIOCEXCL. Only root's open gets that far; it leaves the port alone all the same.
+bool HeldExclusively(int fd) {
+#ifdef TIOCGEXCL
+  int exclusive = 0;
+  return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+// The device behind a port link and the group that may open it, by name where the system knows it.
+std::optional<AccessRefusal> RefusalOf(const fs::path& link) {
+  std::error_code ec;
+  const auto device = fs::canonical(link, ec);
+  struct stat st {};
+  if (ec || ::stat(device.c_str(), &st) != 0) return std::nullopt;
+  const group* owner = ::getgrgid(st.st_gid);
+  return AccessRefusal{device.string(), owner != nullptr ? owner->gr_name : std::to_string(st.st_gid)};
 }
 
 }  // namespace
@@ -167,15 +191,21 @@ fs::path SerialTransport::PortPath(int port) const {
 }
 
 LinkHandleValue SerialTransport::OpenLink(std::uint32_t port, int baud) {
+  refusal_.reset();
   if (port < kFirstComPort || port > kLastComPort) return InvalidLinkHandle;
   const auto speed = SpeedFor(baud);
   const auto path = PortPath(static_cast<int>(port));
   if (!speed || path.empty()) return InvalidLinkHandle;
 
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return InvalidLinkHandle;
-  // Without sharing: a port another program holds stays its own.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !ConfigureLine(fd, *speed)) {
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) refusal_ = RefusalOf(path);
+    return InvalidLinkHandle;
+  }
+  // Without sharing, both ways: a port another program holds by flock or TIOCEXCL stays its own, and
+  // while we hold ours, other programs' opens fail with EBUSY instead of taking the unit's replies.
+  if (HeldExclusively(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !ConfigureLine(fd, *speed) ||
+      ::ioctl(fd, TIOCEXCL) != 0) {
     ::close(fd);
     return InvalidLinkHandle;
   }
@@ -187,6 +217,7 @@ void SerialTransport::CloseLink(LinkHandleValue handle) {
   while (::tcdrain(handle) != 0 && errno == EINTR) {
   }
   clock_.Sleep(kCloseSettleMs);
+  ::ioctl(handle, TIOCNXCL);
   ::close(handle);
 }
 
@@ -233,14 +264,18 @@ int SerialTransport::LinkRead(LinkHandleValue handle, std::uint8_t* buffer, int 
     pollfd p{handle, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (p.revents & (POLLNVAL | POLLERR)) != 0) return LinkCallFailed;
+    if (ready < 0 || (p.revents & POLLNVAL) != 0) return LinkCallFailed;
     if (ready == 0) continue;
+    // A line that hangs up mid-reply keeps what came: the caller sees a short reply, not a failed call.
+    const bool hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
     if ((p.revents & POLLIN) == 0) break;  // hung up: nothing more will come
     const ssize_t r = ::read(handle, buffer + got, static_cast<std::size_t>(n - got));
     if (r > 0) {
       got += static_cast<int>(r);
     } else if (r == 0) {
-      if ((p.revents & POLLHUP) != 0) break;
+      if (hungUp) break;
+    } else if (hungUp) {
+      break;
     } else if (errno != EINTR && errno != EAGAIN) {
       return LinkCallFailed;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,14 +41,15 @@ class SerialTransport final : public Transport {
 
   // Links new devices first, then lists the ports of the folder in ascending order.
   int EnumeratePorts(int max, std::int32_t* ports) override;
-  // Opens comN exclusively: raw, baud, 8N1, no flow control.
+  // Opens comN exclusively (flock and TIOCEXCL): raw, baud, 8N1, no flow control.
   LinkHandleValue OpenLink(std::uint32_t port, int baud) override;
-  // Waits until every byte written has left, pauses 150 ms, closes.
+  // Waits until every byte written has left, pauses 150 ms, gives up the exclusive hold, closes.
   void CloseLink(LinkHandleValue handle) override;
   int LinkWrite(LinkHandleValue handle, const std::uint8_t* bytes, int n) override;
   int LinkRead(LinkHandleValue handle, std::uint8_t* buffer, int n) override;
   // The serial line has no pin we drive: always LinkCallFailed.
   int SetLinkPin(LinkHandleValue handle, std::uint8_t mask, std::uint8_t value) override;
+  std::optional<AccessRefusal> LastOpenRefusal() const override { return refusal_; }
 
   const std::filesystem::path& portsFolder() const { return portsFolder_; }
 
@@ -60,6 +62,7 @@ class SerialTransport final : public Transport {
   Clock& clock_;
   std::filesystem::path portsFolder_;
   SerialDeviceLister& lister_;
+  std::optional<AccessRefusal> refusal_;
 };
 
 }  // namespace orvel

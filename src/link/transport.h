@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/build_constants.h"
 
@@ -16,6 +18,12 @@ inline constexpr LinkHandleValue InvalidLinkHandle = kUsbBuild ? 0 : -1;
 inline constexpr int LinkOk = 0;
 inline constexpr int LinkCallFailed = -1;
 inline constexpr int LinkShortWrite = -2;
+
+// A device that refused to open for lack of permission, and the group whose members may open it.
+struct AccessRefusal {
+  std::string device;
+  std::string group;
+};
 
 // The six operations through which the program reaches the unit. They report by result and never
 // throw, log or show anything.
@@ -34,6 +42,10 @@ class Transport {
   virtual int LinkRead(LinkHandleValue handle, std::uint8_t* buffer, int n) = 0;
   // Drives the adapter's output pins selected by mask; LinkOk or LinkCallFailed.
   virtual int SetLinkPin(LinkHandleValue handle, std::uint8_t mask, std::uint8_t value) = 0;
+
+  // After a failed OpenLink: set when the device refused us for lack of permission, something the user
+  // can mend by joining the device's group.
+  virtual std::optional<AccessRefusal> LastOpenRefusal() const { return std::nullopt; }
 };
 
 // How long a read waits for the bytes it asked for.

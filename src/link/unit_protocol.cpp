@@ -65,6 +65,20 @@ bool UnitExchanges::OpenForExchange() {
   return state_.LinkHandle != InvalidLinkHandle;
 }
 
+std::string UnitExchanges::AccessRefusalLine() const {
+  const auto refusal = transport_.LastOpenRefusal();
+  if (!refusal) return {};
+  return FormatText(
+      _("Keine Berechtigung für %s: nur Mitglieder der Gruppe %s dürfen die Schnittstelle öffnen."),
+      refusal->device.c_str(), refusal->group.c_str());
+}
+
+void UnitExchanges::ReportOpenFailure() {
+  MemoLine("Fehler beim öffnen der Schnittstelle!");
+  if (const auto line = AccessRefusalLine(); !line.empty()) host_.AddLogLine(line);
+  host_.Beep();
+}
+
 void UnitExchanges::BeginExchange(int settleMs) {
   transport_.SetLinkPin(state_.LinkHandle, kExchangePinMask, 0);
   clock_.Sleep(settleMs);
@@ -95,8 +109,7 @@ void UnitExchanges::SendRefreshCommand() {
 
 int UnitExchanges::QueryRequiredVersion() {
   if (!OpenForExchange()) {
-    MemoLine("Fehler beim öffnen der Schnittstelle!");
-    host_.Beep();
+    ReportOpenFailure();
     return 0;
   }
   BeginExchange(kSettleMs);
@@ -133,8 +146,7 @@ VersionGateResult UnitExchanges::ApplyVersionGate(int required) {
 
 int UnitExchanges::ReadBlock(std::uint16_t first, std::uint16_t last) {
   if (!OpenForExchange()) {
-    MemoLine("Fehler beim öffnen der Schnittstelle!");
-    host_.Beep();
+    ReportOpenFailure();
     return 0;
   }
   BeginExchange(kSettleMs);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "link/link_host.h"
 #include "link/link_state.h"
@@ -66,6 +67,11 @@ class UnitExchanges {
   // Pieces of the exchange sequence for callers that run their own exchanges.
   // Opens the link; false (nothing else done) when no link could be opened.
   bool OpenForExchange();
+  // After a failed open: the failure line, the line of AccessRefusalLine where there is one, the beep.
+  void ReportOpenFailure();
+  // After a failed open for lack of permission: a line naming the device and the group that may open
+  // it; otherwise empty.
+  std::string AccessRefusalLine() const;
   // Pin low, then the settle time.
   void BeginExchange(int settleMs);
   // The closing pause, then pin high.

@@ -55,8 +55,7 @@ void TForm1::bbSendBCClick(QObject* /*Sender*/) {
 
   SetProgressColor(clRed);
   if (!link.OpenForExchange()) {
-    MemoLine("Fehler beim öffnen der Schnittstelle!");
-    Beep();
+    link.ReportOpenFailure();
     return;
   }
   link.BeginExchange(kSendSettleMs);

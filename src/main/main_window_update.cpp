@@ -76,8 +76,7 @@ int QueryFirmwareVersion(UnitExchanges& link) {
 
 bool OpenOrReport(UnitExchanges& link) {
   if (link.OpenForExchange()) return true;
-  link.MemoLine("Fehler beim öffnen der Schnittstelle!");
-  link.host().Beep();
+  link.ReportOpenFailure();
   return false;
 }
 

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "usb/kernel_tty.h"
+
 namespace orvel {
 
 namespace {
@@ -64,6 +66,16 @@ void ReadStrings(ftdi_context* context, libusb_device* device, std::string* seri
   *description = text.data();
 }
 
+// "bus-port.port...", as sysfs names a device.
+std::string SysfsName(libusb_device* device) {
+  std::array<std::uint8_t, 8> ports{};
+  const int depth = libusb_get_port_numbers(device, ports.data(), static_cast<int>(ports.size()));
+  std::string name = std::to_string(libusb_get_bus_number(device));
+  for (int i = 0; i < depth; ++i)
+    name += (i == 0 ? "-" : ".") + std::to_string(ports[static_cast<std::size_t>(i)]);
+  return name;
+}
+
 }  // namespace
 
 LibFtdiD2xx::~LibFtdiD2xx() {
@@ -79,6 +91,12 @@ LibFtdiD2xx::Opened* LibFtdiD2xx::Find(FT_HANDLE handle) {
   return it == opened_.end() ? nullptr : &it->second;
 }
 
+std::map<FT_HANDLE, LibFtdiD2xx::Opened>::iterator LibFtdiD2xx::HandleOf(const Listed& device) {
+  return std::find_if(opened_.begin(), opened_.end(), [&device](const auto& h) {
+    return h.second.bus == device.bus && h.second.address == device.address;
+  });
+}
+
 FT_STATUS LibFtdiD2xx::FT_CreateDeviceInfoList(std::uint32_t* numDevices) {
   if (lister_ == nullptr) lister_ = ftdi_new();
   if (lister_ == nullptr) return FT_INSUFFICIENT_RESOURCES;
@@ -92,6 +110,7 @@ FT_STATUS LibFtdiD2xx::FT_CreateDeviceInfoList(std::uint32_t* numDevices) {
     Listed device;
     device.bus = libusb_get_bus_number(entry->dev);
     device.address = libusb_get_device_address(entry->dev);
+    device.sysfsName = SysfsName(entry->dev);
     device.type = DeviceType(descriptor.bcdDevice);
     device.usbId = (static_cast<std::uint32_t>(descriptor.idVendor) << 16) | descriptor.idProduct;
     ReadStrings(lister_, entry->dev, &device.serialNumber, &device.description);
@@ -107,8 +126,7 @@ FT_STATUS LibFtdiD2xx::FT_GetDeviceInfoDetail(std::uint32_t index, std::uint32_t
                                               char* description, FT_HANDLE* handle) {
   if (index >= listed_.size()) return FT_DEVICE_NOT_FOUND;
   Listed& device = listed_[index];
-  const auto mine = std::find_if(opened_.begin(), opened_.end(),
-                                 [index](const auto& h) { return h.second.index == index; });
+  const auto mine = HandleOf(device);
   // A device we hold answers through our own connection; the list may have missed its strings.
   if (mine != opened_.end() && mine->second.context->usb_dev != nullptr)
     ReadStrings(mine->second.context, libusb_get_device(mine->second.context->usb_dev), &device.serialNumber,
@@ -126,12 +144,16 @@ FT_STATUS LibFtdiD2xx::FT_GetDeviceInfoDetail(std::uint32_t index, std::uint32_t
 FT_STATUS LibFtdiD2xx::FT_Open(int deviceNumber, FT_HANDLE* handle) {
   if (deviceNumber < 0 || static_cast<std::size_t>(deviceNumber) >= listed_.size())
     return FT_DEVICE_NOT_FOUND;
-  const auto index = static_cast<std::uint32_t>(deviceNumber);
-  if (std::any_of(opened_.begin(), opened_.end(), [index](const auto& h) { return h.second.index == index; }))
-    return FT_DEVICE_NOT_OPENED;
+  const Listed& device = listed_[static_cast<std::size_t>(deviceNumber)];
+  if (HandleOf(device) != opened_.end()) return FT_DEVICE_NOT_OPENED;
+  // Opening would take the adapter from the kernel's driver, and so from the program using its
+  // ttyUSBn. FT232R and FT-X have one interface.
+  if (KernelTtyHeld(usbDevices_ / (device.sysfsName + ":1.0"), devFolder_)) return FT_DEVICE_NOT_OPENED;
   ftdi_context* context = ftdi_new();
   if (context == nullptr) return FT_INSUFFICIENT_RESOURCES;
-  const Listed& device = listed_[index];
+  // Not libftdi's default, which unbinds the kernel's driver for good: bind it again when we close.
+  // libftdi 1.5 has no setter for the mode; the field is public.
+  context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
   if (ftdi_usb_open_bus_addr(context, device.bus, device.address) < 0) {
     ftdi_free(context);
     return FT_DEVICE_NOT_OPENED;
@@ -140,7 +162,7 @@ FT_STATUS LibFtdiD2xx::FT_Open(int deviceNumber, FT_HANDLE* handle) {
   context->usb_read_timeout = 0;
   context->usb_write_timeout = 0;
   *handle = nextHandle_++;
-  opened_[*handle] = Opened{context, index};
+  opened_[*handle] = Opened{context, device.bus, device.address};
   return FT_OK;
 }
 

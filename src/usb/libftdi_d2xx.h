@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "usb/d2xx.h"
@@ -12,10 +14,15 @@ struct ftdi_context;
 
 namespace orvel {
 
-// Real FTDI adapters through libftdi1 (and libusb below it).
+// Real FTDI adapters through libftdi1 (and libusb below it). An adapter is taken from the kernel's serial
+// driver while it is open and given back when it is closed; one whose kernel serial port another program
+// holds is not opened at all. usbDevices and devFolder are where sysfs lists USB devices and where the
+// device nodes live; tests point them elsewhere.
 class LibFtdiD2xx final : public D2xx {
  public:
-  LibFtdiD2xx() = default;
+  explicit LibFtdiD2xx(std::filesystem::path usbDevices = "/sys/bus/usb/devices",
+                       std::filesystem::path devFolder = "/dev")
+      : usbDevices_(std::move(usbDevices)), devFolder_(std::move(devFolder)) {}
   ~LibFtdiD2xx() override;
   LibFtdiD2xx(const LibFtdiD2xx&) = delete;
   LibFtdiD2xx& operator=(const LibFtdiD2xx&) = delete;
@@ -45,14 +52,18 @@ class LibFtdiD2xx final : public D2xx {
   struct Listed {
     std::uint8_t bus = 0;
     std::uint8_t address = 0;
+    // Its name in sysfs: bus and port path, e.g. "1-1.2".
+    std::string sysfsName;
     std::uint32_t type = FT_DEVICE_UNKNOWN;
     std::uint32_t usbId = 0;
     std::string serialNumber;
     std::string description;
   };
+  // An open adapter, known by its bus location: a new list may put it at another index.
   struct Opened {
     ftdi_context* context = nullptr;
-    std::uint32_t index = 0;
+    std::uint8_t bus = 0;
+    std::uint8_t address = 0;
     std::uint32_t baudRate = 9600;
     std::uint32_t readTimeout = 0;
     // When the last byte written will have left the line at the set baud rate.
@@ -60,7 +71,11 @@ class LibFtdiD2xx final : public D2xx {
   };
 
   Opened* Find(FT_HANDLE handle);
+  // Our open handle of the listed device, or opened_.end().
+  std::map<FT_HANDLE, Opened>::iterator HandleOf(const Listed& device);
 
+  std::filesystem::path usbDevices_;
+  std::filesystem::path devFolder_;
   ftdi_context* lister_ = nullptr;
   std::vector<Listed> listed_;
   std::map<FT_HANDLE, Opened> opened_;

@@ -524,6 +524,23 @@ TEST_F(LogoWindowTest, WithoutALinkNothingIsSent) {
   EXPECT_EQ(controls.bbOK->text(), "Bild übertragen");
 }
 
+TEST_F(LogoWindowTest, APortWeMayNotOpenIsNamedWithTheGroupThatMay) {
+  LoadLogo({{0, 0}});
+  app.link.LinkHandle = InvalidLinkHandle;
+  transport.openFails = true;
+  transport.refusal = AccessRefusal{"/dev/ttyS0", "dialout"};
+
+  Transfer();
+
+  EXPECT_THAT(unit.frames, IsEmpty());
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(Memo(),
+            (std::vector<std::string>{
+                "Logo wurde übernommen.", "Konvertiere das Logo...", "Fehler beim Öffnen der Schnittstelle!",
+                "Keine Berechtigung für /dev/ttyS0: nur Mitglieder der Gruppe dialout dürfen die "
+                "Schnittstelle öffnen."}));
+}
+
 TEST_F(LogoWindowTest, PictureLogAndButtonStayBetweenShowings) {
   ui.onShowModal = [&](QWidget*) { LoadLogo({{0, 0}}); };
   ui.ShowModal(&form);

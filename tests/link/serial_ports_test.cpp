@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_device_lister.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace orvel {
 namespace {
@@ -174,6 +177,43 @@ TEST_F(SerialPortsTest, OpenFailsWithoutAUsableDevice) {
   for (std::uint32_t port : {0u, 1u, 2u, 4u, 5u, 256u, 0xFFFFFFFFu})
     EXPECT_EQ(transport.OpenLink(port, 9600), InvalidLinkHandle) << port;
   EXPECT_EQ(OpenFds(), fdsBefore) << "a failed open must not keep its descriptor";
+  EXPECT_FALSE(transport.LastOpenRefusal().has_value()) << "none of these is a matter of permission";
+}
+
+// A device the user may not open: the refusal names the device and the group that may open it. Root
+// opens any file, so as root the open runs in a child that became nobody, on a device of group dialout.
+TEST_F(SerialPortsTest, ADeviceWeMayNotOpenNamesItsGroup) {
+  const fs::path device = tmp.path() / "dev" / "ttyUSB0";
+  Touch(device);
+  fs::create_directories(folder);
+  fs::create_symlink(device, folder / "com3");
+  std::string group;
+  if (::geteuid() == 0) {
+    const struct group* dialout = ::getgrnam("dialout");
+    if (dialout == nullptr) GTEST_SKIP() << "no group dialout on this machine";
+    ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+    // nobody may pass the test's folders; only the device itself is closed to it.
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0711), 0);
+    group = "dialout";
+  } else {
+    ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+    const struct group* own = ::getgrgid(::getegid());
+    ASSERT_NE(own, nullptr);
+    group = own->gr_name;
+  }
+
+  const std::string seen = testing::AsUnprivilegedUser([this] {
+    if (transport.OpenLink(3, 9600) != InvalidLinkHandle) return std::string("opened");
+    const auto refusal = transport.LastOpenRefusal();
+    return refusal ? refusal->device + " | " + refusal->group : std::string("no refusal");
+  });
+  EXPECT_EQ(seen, fs::canonical(device).string() + " | " + group);
+
+  // The next open that fails for another reason forgets it.
+  fs::remove(device);
+  EXPECT_EQ(transport.OpenLink(3, 9600), InvalidLinkHandle);
+  EXPECT_FALSE(transport.LastOpenRefusal().has_value());
 }
 
 TEST_F(SerialPortsTest, PinCannotBeDriven) {

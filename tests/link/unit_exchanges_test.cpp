@@ -73,6 +73,23 @@ TEST_F(UnitExchangesTest, FailedOpenReportsAndTheNextExchangeTriesAgain) {
   EXPECT_EQ(transport.opens, 3);
 }
 
+TEST_F(UnitExchangesTest, AnOpenRefusedForLackOfPermissionNamesTheGroupThatMayOpen) {
+  transport.openFails = true;
+  transport.refusal = AccessRefusal{"/dev/ttyUSB0", "dialout"};
+  EXPECT_EQ(link.ReadBlock(128, 245), 0);
+  EXPECT_EQ(link.QueryRequiredVersion(), 0);
+  const char* refusal =
+      "Keine Berechtigung für /dev/ttyUSB0: nur Mitglieder der Gruppe dialout dürfen die Schnittstelle "
+      "öffnen.";
+  EXPECT_THAT(host.lines, ElementsAre("Fehler beim öffnen der Schnittstelle!", refusal,
+                                      "Fehler beim öffnen der Schnittstelle!", refusal));
+  EXPECT_EQ(host.beeps, 2);
+  EXPECT_THAT(log.events, ElementsAre("open 1 9600", "log Fehler beim öffnen der Schnittstelle!",
+                                      std::string("log ") + refusal, "beep", "open 1 9600",
+                                      "log Fehler beim öffnen der Schnittstelle!",
+                                      std::string("log ") + refusal, "beep"));
+}
+
 TEST_F(UnitExchangesTest, SilentUnitGivesZeroAndTheGateSaysNoConnection) {
   unit.faults.silent = true;
   const int v = link.QueryRequiredVersion();
@@ -121,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                                VersionGateResult::WrongVersion,
                                {"Falsche Version!", "Benötigte Windows Version -->V2.09"}}),
     [](const auto& param_info) {
-      return "required_" + std::to_string(param_info.param.required < 0 ? 0 : param_info.param.required) + "_" +
-             std::to_string(param_info.index);
+      return "required_" + std::to_string(param_info.param.required < 0 ? 0 : param_info.param.required) +
+             "_" + std::to_string(param_info.index);
     });
 
 TEST_F(UnitExchangesTest, ReadBlockFillsTheBufferAndLogsTheFirmwareVersion) {

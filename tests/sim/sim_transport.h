@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "link/transport.h"
@@ -23,11 +24,14 @@ class SimTransport final : public Transport {
   int LinkWrite(LinkHandleValue handle, const std::uint8_t* bytes, int n) override;
   int LinkRead(LinkHandleValue handle, std::uint8_t* buffer, int n) override;
   int SetLinkPin(LinkHandleValue handle, std::uint8_t mask, std::uint8_t value) override;
+  std::optional<AccessRefusal> LastOpenRefusal() const override { return openFails ? refusal : std::nullopt; }
 
   // Ports that EnumeratePorts reports.
   std::vector<std::int32_t> ports{1};
   // When set, OpenLink fails.
   bool openFails = false;
+  // Why a failed open failed, when it was for lack of permission.
+  std::optional<AccessRefusal> refusal;
   // What SetLinkPin answers: the serial build cannot drive a pin.
   int pinResult = LinkCallFailed;
   // Handle returned by a good open.
