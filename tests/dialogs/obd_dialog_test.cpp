@@ -186,7 +186,7 @@ TEST_F(ObdDialogTest, DocumentedBitsOfTwoPids) {
   EXPECT_THAT(PidMask(), ElementsAre(0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
 }
 
-TEST_F(ObdDialogTest, BitsWithoutABoxStayUntilABoxOfTheirByteChanges) {
+TEST_F(ObdDialogTest, BitsWithoutABoxStayWhenABoxOfTheirByteChanges) {
   std::fill(app.ConfigImage.begin() + 83, app.ConfigImage.begin() + 95, std::uint8_t{0xFF});
   Engine(kPetrol);
   WithDialog([&] { controls.bbOK->click(); });
@@ -196,7 +196,7 @@ TEST_F(ObdDialogTest, BitsWithoutABoxStayUntilABoxOfTheirByteChanges) {
     Box(0x42)->setChecked(false);
     controls.bbOK->click();
   });
-  EXPECT_THAT(PidMask(), ElementsAre(0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8, 0xFF, 0xFF, 0xFF));
+  EXPECT_THAT(PidMask(), ElementsAre(0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0xFF, 0xFF, 0xFF));
 }
 
 TEST_F(ObdDialogTest, EveryValueOfEveryByteSurvivesAnUntouchedOk) {
@@ -221,8 +221,8 @@ TEST_F(ObdDialogTest, Byte34OnlyBit6AndByte97TheThreeBoxes) {
       {"unchanged, page on", 0x47, 0x83, true, true, true, true, [](Ui::TForm7&) {}, 0x47, 0x83},
       {"untouched, bits 2 to 6 of 97 stay", 0xBF, 0xFF, false, true, true, true, [](Ui::TForm7&) {}, 0xBF,
        0xFF},
-      {"bits 2 to 6 of 97 are written as 0 with a change", 0xBF, 0xFF, false, true, true, true,
-       [](Ui::TForm7& u) { u.chkError03->setChecked(false); }, 0xBF, 0x81},
+      {"bits 2 to 6 of 97 stay with a change", 0xBF, 0xFF, false, true, true, true,
+       [](Ui::TForm7& u) { u.chkError03->setChecked(false); }, 0xBF, 0xFD},
       {"page switched on", 0xBF, 0x00, false, false, false, false,
        [](Ui::TForm7& u) { u.chkUseOBD->setChecked(true); }, 0xFF, 0x00},
       {"page switched off", 0x40, 0x00, true, false, false, false,
@@ -232,7 +232,7 @@ TEST_F(ObdDialogTest, Byte34OnlyBit6AndByte97TheThreeBoxes) {
       {"confirmed faults", 0x07, 0x00, false, false, false, false,
        [](Ui::TForm7& u) { u.chkError03->setChecked(true); }, 0x07, 0x02},
       {"clearing allowed", 0x07, 0x7C, false, false, false, false,
-       [](Ui::TForm7& u) { u.chkClrError->setChecked(true); }, 0x07, 0x80},
+       [](Ui::TForm7& u) { u.chkClrError->setChecked(true); }, 0x07, 0xFC},
   };
   for (const auto& c : cases) {
     ApplyDefaultImage(app.ConfigImage);

@@ -52,8 +52,8 @@ TEST_F(LoadedStateTest, ControlsLeftAloneGiveBackTheLoadedByteWhateverTheFormula
 
 TEST_F(LoadedStateTest, AChangedFieldTakesTheFormulaAndItsNeighboursKeepTheirBits) {
   box->setChecked(true);
-  // Bit 0 from the formula, bits 1-2 as loaded, the rest (named by no field) from the formula.
-  EXPECT_EQ(loaded.StoreBits(0, 0x01, {{0x01, {box}}, {0x06, {list}}}), 0x05);
+  // Bit 0 from the formula; bits 1-2 and the bits no field names as loaded (0xA5).
+  EXPECT_EQ(loaded.StoreBits(0, 0x00, {{0x01, {box}}, {0x06, {list}}}), 0xA4);
   EXPECT_EQ(loaded.Store(0, 0x42, {list, box}), 0x42);
 }
 

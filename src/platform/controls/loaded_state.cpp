@@ -48,17 +48,11 @@ bool LoadedState::Changed(const std::vector<const QObject*>& controls) const {
 }
 
 std::uint8_t LoadedState::StoreBits(int index, std::uint8_t formula, const std::vector<Field>& fields) const {
-  bool changed = false;
-  int kept = 0;
+  int changed = 0;
   for (const Field& field : fields) {
-    if (Changed(field.controls)) {
-      changed = true;
-    } else {
-      kept |= field.mask;
-    }
+    if (Changed(field.controls)) changed |= field.mask;
   }
-  if (!changed) return Loaded(index);
-  return static_cast<std::uint8_t>((formula & ~kept) | (Loaded(index) & kept));
+  return static_cast<std::uint8_t>((formula & changed) | (Loaded(index) & ~changed));
 }
 
 std::uint8_t LoadedState::Store(int index, std::uint8_t formula,

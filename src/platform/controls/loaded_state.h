@@ -32,8 +32,8 @@ class LoadedState {
   std::uint8_t Loaded(int index) const { return bytes_.at(static_cast<std::size_t>(index)); }
   bool Changed(const QObject* control) const;
 
-  // The byte to store: as loaded while none of the fields' controls changed; otherwise formula, with
-  // the bits of every unchanged field as loaded. Bits no field names follow the formula then.
+  // The byte to store: the formula's bits for every field whose controls changed, all other bits as
+  // loaded, including bits no field names.
   std::uint8_t StoreBits(int index, std::uint8_t formula, const std::vector<Field>& fields) const;
   // A whole byte that controls stand for together.
   std::uint8_t Store(int index, std::uint8_t formula, std::initializer_list<const QObject*> controls) const;
