@@ -1,5 +1,7 @@
 #include "main/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QColor>
 #include <QPalette>
@@ -20,10 +22,19 @@ QColor ToQColor(ColorRef color) {
                 static_cast<int>((color >> 16) & 0xFF));
 }
 
+// The main window is a plain top-level widget, which a screen reader would meet as a nameless client area;
+// it announces itself as a window named by its caption.
+QAccessibleInterface* MainWindowAccessibleFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String(TForm1::staticMetaObject.className())) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 TForm1::TForm1(AppContext& app, QWidget* parent) : QWidget(parent), ui(new Ui::TForm1), app_(app) {
   app_.Form1 = this;
+  [[maybe_unused]] static const bool accessibleInstalled =
+      (QAccessible::installFactory(MainWindowAccessibleFactory), true);
   FormCreate(this);
 }
 
@@ -51,8 +62,8 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 }
 
 void TForm1::FormShow(QObject* /*Sender*/) {
-  setWindowTitle(QString::fromStdString(FormatText("Orvel Setup V%d.%d%d", SetupVersion / 100,
-                                                   SetupVersion / 10 % 10, SetupVersion % 10)));
+  setWindowTitle(QString::fromStdString(
+      FormatText("Orvel Setup V%d.%d%d", SetupVersion / 100, SetupVersion / 10 % 10, SetupVersion % 10)));
   ApplyDefaultImage(app_.ConfigImage);
   LoadRegistrySettings();
   // A stored image without consumption slope or oil pressure scale cannot be right as a whole.
@@ -91,11 +102,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TForm1::AddLogLine(const std::string& line) { ui->Memo1->appendPlainText(QString::fromStdString(line)); }
+void TForm1::AddLogLine(const std::string& line) {
+  ui->Memo1->appendPlainText(QString::fromStdString(line));
+}
 
-void TForm1::ClearLog() { ui->Memo1->clear(); }
+void TForm1::ClearLog() {
+  ui->Memo1->clear();
+}
 
-void TForm1::Beep() { app_.ui.Beep(); }
+void TForm1::Beep() {
+  app_.ui.Beep();
+}
 
 void TForm1::SetPortBoxColor(ColorRef color) {
   QPalette palette = ui->cbCom->palette();
@@ -110,16 +127,26 @@ void TForm1::SetProgressColor(ColorRef color) {
   ui->pbAktiv->setPalette(palette);
 }
 
-void TForm1::SetProgressMaximum(int maximum) { ui->pbAktiv->setMaximum(maximum); }
-void TForm1::SetProgressPosition(int position) { ui->pbAktiv->setValue(position); }
-void TForm1::ProgressToMaximum() { ui->pbAktiv->setValue(ui->pbAktiv->maximum()); }
-void TForm1::ProgressToMinimum() { ui->pbAktiv->setValue(ui->pbAktiv->minimum()); }
+void TForm1::SetProgressMaximum(int maximum) {
+  ui->pbAktiv->setMaximum(maximum);
+}
+void TForm1::SetProgressPosition(int position) {
+  ui->pbAktiv->setValue(position);
+}
+void TForm1::ProgressToMaximum() {
+  ui->pbAktiv->setValue(ui->pbAktiv->maximum());
+}
+void TForm1::ProgressToMinimum() {
+  ui->pbAktiv->setValue(ui->pbAktiv->minimum());
+}
 
 void TForm1::DisableRemoteKeys() {
   ui->cbEnable->setChecked(false);
   ShowRemoteKeyButtons(false);
 }
 
-void TForm1::ProcessMessages() { app_.ui.ProcessMessages(); }
+void TForm1::ProcessMessages() {
+  app_.ui.ProcessMessages();
+}
 
 }  // namespace orvel
