@@ -32,6 +32,7 @@
 #include "dialogs/tank_sensor_dialog.h"
 #include "dialogs/trip_statistics_window.h"
 #include "logger/logger_window.h"
+#include "platform/translation.h"
 #include "support/program_fixture.h"
 
 namespace orvel {
@@ -172,6 +173,8 @@ TEST_P(TextsFitTest, EveryTextFitsItsControl) {
   std::strcpy(languageOfThisCase, GetParam());
   Start();
   ASSERT_EQ(CurrentLanguage(), GetParam());
+  // The language builds' catalogues were found: a German window text reads otherwise.
+  ASSERT_EQ(app.Form4->windowTitle() == "Uhr stellen", std::string(GetParam()) == "de");
   CheckWindow(app.Form1);
   QWidget* const dialogs[] = {app.Form2, app.Form3, app.FormMain, app.Form4,  app.Form5, app.Form6,
                               app.Form7, app.Form8, app.Form9,    app.Form10, app.Form11};
