@@ -62,8 +62,8 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 }
 
 void TForm1::FormShow(QObject* /*Sender*/) {
-  setWindowTitle(QString::fromStdString(
-      FormatText("Orvel Setup V%d.%d%d", SetupVersion / 100, SetupVersion / 10 % 10, SetupVersion % 10)));
+  setWindowTitle(QString::fromStdString(FormatText("Orvel Setup V%d.%d%d", SetupVersion / 100,
+                                                   SetupVersion / 10 % 10, SetupVersion % 10)));
   ApplyDefaultImage(app_.ConfigImage);
   LoadRegistrySettings();
   // A stored image without consumption slope or oil pressure scale cannot be right as a whole.
@@ -102,17 +102,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TForm1::AddLogLine(const std::string& line) {
-  ui->Memo1->appendPlainText(QString::fromStdString(line));
-}
+void TForm1::AddLogLine(const std::string& line) { ui->Memo1->appendPlainText(QString::fromStdString(line)); }
 
-void TForm1::ClearLog() {
-  ui->Memo1->clear();
-}
+void TForm1::ClearLog() { ui->Memo1->clear(); }
 
-void TForm1::Beep() {
-  app_.ui.Beep();
-}
+void TForm1::Beep() { app_.ui.Beep(); }
 
 void TForm1::SetPortBoxColor(ColorRef color) {
   QPalette palette = ui->cbCom->palette();
@@ -127,26 +121,16 @@ void TForm1::SetProgressColor(ColorRef color) {
   ui->pbAktiv->setPalette(palette);
 }
 
-void TForm1::SetProgressMaximum(int maximum) {
-  ui->pbAktiv->setMaximum(maximum);
-}
-void TForm1::SetProgressPosition(int position) {
-  ui->pbAktiv->setValue(position);
-}
-void TForm1::ProgressToMaximum() {
-  ui->pbAktiv->setValue(ui->pbAktiv->maximum());
-}
-void TForm1::ProgressToMinimum() {
-  ui->pbAktiv->setValue(ui->pbAktiv->minimum());
-}
+void TForm1::SetProgressMaximum(int maximum) { ui->pbAktiv->setMaximum(maximum); }
+void TForm1::SetProgressPosition(int position) { ui->pbAktiv->setValue(position); }
+void TForm1::ProgressToMaximum() { ui->pbAktiv->setValue(ui->pbAktiv->maximum()); }
+void TForm1::ProgressToMinimum() { ui->pbAktiv->setValue(ui->pbAktiv->minimum()); }
 
 void TForm1::DisableRemoteKeys() {
   ui->cbEnable->setChecked(false);
   ShowRemoteKeyButtons(false);
 }
 
-void TForm1::ProcessMessages() {
-  app_.ui.ProcessMessages();
-}
+void TForm1::ProcessMessages() { app_.ui.ProcessMessages(); }
 
 }  // namespace orvel
