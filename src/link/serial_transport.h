@@ -33,7 +33,7 @@ int ComPortNumber(std::string_view name);
 std::filesystem::path DefaultPortsFolder();
 
 // The serial line on POSIX. A port n is the symbolic link comN in the ports folder, pointing at a device
-// node; the folder plays the part of the Windows list of COM names.
+// node; the folder's link names are the port names the program lists.
 class SerialTransport final : public Transport {
  public:
   SerialTransport(Clock& clock, std::filesystem::path portsFolder, SerialDeviceLister& lister)

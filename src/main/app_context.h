@@ -24,8 +24,8 @@ class TForm10;
 class TForm11;
 
 // The program's global state, created once and handed to every window, so that each test starts fresh.
-// The windows reach one another through it as the forms of the original program did through their
-// global instances.
+// The window pointers let one window open, read or update another (the main window's settings lists, the
+// dialogs it shows); each window sets its own pointer when it is created and clears it when destroyed.
 struct AppContext {
   AppContext(Transport& transportRef, Clock& clockRef, UiServices& uiRef)
       : transport(transportRef), clock(clockRef), ui(uiRef) {}

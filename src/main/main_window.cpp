@@ -1,5 +1,7 @@
 #include "main/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QColor>
 #include <QPalette>
@@ -20,10 +22,19 @@ QColor ToQColor(ColorRef color) {
                 static_cast<int>((color >> 16) & 0xFF));
 }
 
+// The main window is a plain top-level widget, which a screen reader would meet as a nameless client area;
+// it announces itself as a window named by its caption.
+QAccessibleInterface* MainWindowAccessibleFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String(TForm1::staticMetaObject.className())) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 TForm1::TForm1(AppContext& app, QWidget* parent) : QWidget(parent), ui(new Ui::TForm1), app_(app) {
   app_.Form1 = this;
+  [[maybe_unused]] static const bool accessibleInstalled =
+      (QAccessible::installFactory(MainWindowAccessibleFactory), true);
   FormCreate(this);
 }
 

@@ -6,9 +6,9 @@
 
 namespace orvel {
 
-// Converts UTF-8 text to the Windows ANSI code page (cp1252), in which the program's files are written so
-// that they read the same as those of the Windows build. Characters cp1252 lacks, and bytes that are not
-// UTF-8, become '?'.
+// Converts UTF-8 text to the Windows ANSI code page (cp1252), in which the program writes its text files
+// (German texts fit in it), so a file reads the same on every system. Characters cp1252 lacks, and bytes
+// that are not UTF-8, become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
 
 enum class TextFileMode { Replace, Append };

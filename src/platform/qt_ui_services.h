@@ -11,8 +11,8 @@ class QFileDialog;
 
 namespace orvel {
 
-// The real dialogs. Message boxes and file dialogs belong to the window that is active when they open,
-// as the classic API's boxes do.
+// The real dialogs. Message boxes and file dialogs belong to the window that is active when they open, so
+// they stay above it and block it until they close.
 class QtUiServices final : public UiServices {
  public:
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
@@ -26,7 +26,7 @@ class QtUiServices final : public UiServices {
   void ShowError(const std::string& message) override;
 };
 
-// How a message box looks for the classic flags.
+// The buttons, default button and icon that the MB_ flags ask for.
 struct MessageBoxLayout {
   QMessageBox::StandardButtons buttons;
   QMessageBox::StandardButton defaultButton;
@@ -37,7 +37,7 @@ MessageBoxLayout MessageBoxLayoutFor(unsigned flags);
 int MessageBoxAnswer(QMessageBox::StandardButton button);
 
 // "Desc (*.a)|*.a|Desc 2|*.b;*.c" -> "Desc (*.a);;Desc 2 (*.b *.c)". A description that already ends in
-// its patterns keeps them once; an unpaired trailing description is dropped, as the classic dialogs do.
+// its patterns keeps them once; a trailing description without patterns filters nothing and is dropped.
 QString QtFileFilter(const std::string& filter);
 // Appends ".ext" to a path whose file name has no extension; defaultExt is given without the dot.
 std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);

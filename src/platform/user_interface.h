@@ -7,7 +7,7 @@ class QWidget;
 
 namespace orvel {
 
-// Message box flags and answers, with the values of the classic message box API.
+// Message box flags, combined with |, and the answers a message box returns.
 inline constexpr unsigned MB_OK = 0x0;
 inline constexpr unsigned MB_YESNO = 0x4;
 inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;

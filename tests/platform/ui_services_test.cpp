@@ -15,9 +15,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(QtFileFilterTest, ConvertsClassicFiltersToQtFilters) {
+TEST(QtFileFilterTest, ConvertsPipeSeparatedFiltersToQtFilters) {
   const struct {
-    const char* classic;
+    const char* piped;
     const char* qt;
   } cases[] = {
       {"Einstellungen (*.ini)|*.ini", "Einstellungen (*.ini)"},  // patterns already shown: once
@@ -30,7 +30,7 @@ TEST(QtFileFilterTest, ConvertsClassicFiltersToQtFilters) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(QtFileFilter(c.classic), QString::fromUtf8(c.qt)) << c.classic;
+    EXPECT_EQ(QtFileFilter(c.piped), QString::fromUtf8(c.qt)) << c.piped;
   }
 }
 
@@ -75,7 +75,7 @@ TEST(QtMessageBoxTest, FlagsChooseButtonsDefaultAndIcon) {
   }
 }
 
-TEST(QtMessageBoxTest, PressedButtonGivesTheClassicAnswer) {
+TEST(QtMessageBoxTest, PressedButtonGivesItsAnswer) {
   EXPECT_EQ(MessageBoxAnswer(QMessageBox::Yes), IDYES);
   EXPECT_EQ(MessageBoxAnswer(QMessageBox::No), IDNO);
   EXPECT_EQ(MessageBoxAnswer(QMessageBox::Ok), IDOK);

@@ -1,5 +1,7 @@
 #include "platform/controls/up_down.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -7,6 +9,41 @@
 #include <algorithm>
 
 namespace orvel {
+
+namespace {
+
+// A screen reader names the arrows as the edit they step: the bound one, else the edit they sit against
+// on its right, whose label names it.
+class UpDownAccessible final : public QAccessibleWidget {
+ public:
+  explicit UpDownAccessible(UpDown* upDown) : QAccessibleWidget(upDown, QAccessible::SpinBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+      if (QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(Edit())) return edit->text(t);
+    }
+    return QAccessibleWidget::text(t);
+  }
+
+ private:
+  QLineEdit* Edit() const {
+    const auto* upDown = static_cast<const UpDown*>(widget());
+    if (upDown->associate()) return upDown->associate();
+    const QWidget* parent = upDown->parentWidget();
+    if (!parent) return nullptr;
+    for (QLineEdit* edit : parent->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+      if (edit->geometry().right() + 1 == upDown->x() && edit->y() == upDown->y()) return edit;
+    }
+    return nullptr;
+  }
+};
+
+QAccessibleInterface* UpDownAccessibleFactory(const QString& key, QObject* object) {
+  if (key != QLatin1String(UpDown::staticMetaObject.className())) return nullptr;
+  return new UpDownAccessible(static_cast<UpDown*>(object));
+}
+
+}  // namespace
 
 UpDown::UpDown(QWidget* parent)
     : QWidget(parent),
@@ -22,6 +59,8 @@ UpDown::UpDown(QWidget* parent)
     arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout_->addWidget(arrow);
   }
+  [[maybe_unused]] static const bool accessibleInstalled =
+      (QAccessible::installFactory(UpDownAccessibleFactory), true);
   connect(up_, &QToolButton::clicked, this, [this] { Step(Button::Up); });
   connect(down_, &QToolButton::clicked, this, [this] { Step(Button::Down); });
   ArrangeArrows();
