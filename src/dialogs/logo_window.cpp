@@ -14,6 +14,7 @@
 #include "link/link_host.h"
 #include "link/unit_protocol.h"
 #include "main/main_window.h"
+#include "platform/controls/paced_progress.h"
 #include "platform/window_placement.h"
 #include "ui_logo_window.h"
 
@@ -83,7 +84,7 @@ class LogoLinkHost final : public LinkHost {
   // The logo window's bar has no colours.
   void SetProgressColor(ColorRef /*color*/) override {}
   void SetProgressMaximum(int maximum) override { bar().setMaximum(maximum); }
-  void SetProgressPosition(int position) override { bar().setValue(position); }
+  void SetProgressPosition(int position) override { progress_.SetPosition(bar(), position); }
   void ProgressToMaximum() override { bar().setValue(bar().maximum()); }
   void ProgressToMinimum() override { bar().setValue(bar().minimum()); }
   void DisableRemoteKeys() override {
@@ -96,6 +97,7 @@ class LogoLinkHost final : public LinkHost {
 
   TFormMain& window_;
   AppContext& app_;
+  PacedProgress progress_;
 };
 
 TFormMain::TFormMain(AppContext& app, QWidget* parent) : QDialog(parent), ui(new Ui::TFormMain), app_(app) {

@@ -58,7 +58,6 @@ int PageProgrammer::ProgramPages(LinkHandleValue handle, std::span<const std::ui
     host_.SetProgressMaximum(pages);
     host_.SetProgressPosition(i);
     host_.AddLogLine(FormatText(_("Schreibe Block %3d von %3d Blöcken"), i + 1, pages));
-    host_.ProcessMessages();
 
     std::uint8_t crc = 0;
     const std::string numberLabel = FormatText("Pagenummer %d senden:", i);
@@ -74,6 +73,8 @@ int PageProgrammer::ProgramPages(LinkHandleValue handle, std::span<const std::ui
       crc = Crc8Update(crc, value);
     }
     TracedWriteByte(FormatText("Page %d Summe senden", i), handle, crc);
+    // The writes return long before the page has left: the window repaints while it is on the line.
+    host_.ProcessMessages();
 
     // The unit programs the page within the read time-out before it acknowledges.
     if (TracedReadExpect(_("Warte auf Blockprogrammierung..."), handle, kPageAcknowledge) != 0) {

@@ -111,7 +111,7 @@ void TForm1::SetProgressColor(ColorRef color) {
 }
 
 void TForm1::SetProgressMaximum(int maximum) { ui->pbAktiv->setMaximum(maximum); }
-void TForm1::SetProgressPosition(int position) { ui->pbAktiv->setValue(position); }
+void TForm1::SetProgressPosition(int position) { progress_.SetPosition(*ui->pbAktiv, position); }
 void TForm1::ProgressToMaximum() { ui->pbAktiv->setValue(ui->pbAktiv->maximum()); }
 void TForm1::ProgressToMinimum() { ui->pbAktiv->setValue(ui->pbAktiv->minimum()); }
 

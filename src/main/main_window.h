@@ -6,6 +6,7 @@
 #include "link/link_host.h"
 #include "link/unit_protocol.h"
 #include "main/app_context.h"
+#include "platform/controls/paced_progress.h"
 #include "platform/controls/up_down.h"
 
 namespace Ui {
@@ -131,6 +132,7 @@ class TForm1 : public QWidget, public LinkHost {
 
   AppContext& app_;
   bool shown_ = false;
+  PacedProgress progress_;
 };
 
 }  // namespace orvel
