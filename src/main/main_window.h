@@ -6,7 +6,6 @@
 #include "link/link_host.h"
 #include "link/unit_protocol.h"
 #include "main/app_context.h"
-#include "platform/controls/paced_progress.h"
 #include "platform/controls/up_down.h"
 
 namespace Ui {
@@ -132,7 +131,6 @@ class TForm1 : public QWidget, public LinkHost {
 
   AppContext& app_;
   bool shown_ = false;
-  PacedProgress progress_;
 };
 
 }  // namespace orvel

@@ -6,10 +6,13 @@ class QProgressBar;
 
 namespace orvel {
 
-// Moves a progress bar without repainting it on the spot each time: QProgressBar repaints at once
-// whenever a step changes a pixel, and transfers move it after every byte. The bar is painted with the
-// window's next messages, and here at most once per kProgressPaintIntervalMs so that it also moves in
-// loops that let no messages run.
+// Moves a progress bar without repainting it on the spot: QProgressBar repaints at once whenever a step
+// changes a pixel, and transfers move it after every byte. The bar is painted with the window's next
+// messages.
+void SetProgressQuietly(QProgressBar& bar, int position);
+
+// For a transfer that lets no messages run: moves the bar quietly and paints it at most once per
+// kProgressPaintIntervalMs, so that it still moves.
 class PacedProgress {
  public:
   void SetPosition(QProgressBar& bar, int position);
