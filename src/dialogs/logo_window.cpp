@@ -253,15 +253,21 @@ void TFormMain::SendLogo() {
   // Nothing acknowledged yet in this transfer: a first byte without answer reports 0.
   std::uint8_t ack = 0;
   // Nothing is retried: the first missing acknowledge ends the transfer.
+  bool complete = true;
   for (int j = 0; j < kLogoBytes; ++j) {
     const auto address = static_cast<std::uint16_t>(kLogoFirstAddress + j);
-    if (!link.WriteAcknowledged(address, LogoBuffer[static_cast<std::size_t>(j)], &ack)) {
+    // The bar shows each byte while the next one is on the line, where its painting costs no time.
+    const auto showPrevious = [&] {
+      if (j > 0) host_->SetProgressPosition(j - 1);
+    };
+    if (!link.WriteAcknowledged(address, LogoBuffer[static_cast<std::size_t>(j)], &ack, showPrevious)) {
       MemoLine("#:%d D:%d Fehler bei der Lesekontrolle!", j, static_cast<int>(ack));
       host_->Beep();
+      complete = false;
       break;
     }
-    host_->SetProgressPosition(j);
   }
+  if (complete) host_->SetProgressPosition(kLogoBytes - 1);
   ui->pbBalken->hide();
   MemoLine("Übetragung beendet!");
   link.EndExchange(kClosingPauseMs);
