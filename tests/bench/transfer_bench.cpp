@@ -1,6 +1,6 @@
 // How much longer than the line itself the program takes for its long transfers:
-//   orvel_transfer_bench [settings] [legends] [logo] [update]
-// runs the named transfers (all four without arguments) as a user would start them, through the real
+//   orvel_transfer_bench [settings] [legends] [logo] [update] [line]
+// runs the named transfers (the first four without arguments) as a user would start them, through the real
 // serial transport, against the simulated unit on a pseudo-terminal whose line is paced at 9600 baud 8N1.
 // Each transfer prints one line:
 //   <transfer> expected <seconds> measured <seconds> ratio <r>
@@ -252,6 +252,24 @@ class Bench {
     if (reportUpdate) Report("update", exchanges.back());
   }
 
+  // The legends' frames once more, from a bare loop without windows, log or progress: what the
+  // pseudo-terminal and the machine add by themselves, the floor under the ratios of the other lines.
+  void Line() {
+    UnitExchanges link = app_.Form1->Exchanges();
+    if (!link.OpenForExchange()) Fail("the port did not open");
+    const LinkHandleValue handle = app_.link.LinkHandle;
+    recorder_.SetLinkPin(handle, kExchangePinMask, 0);
+    for (int i = 0; i < kBarShapeTableSize; ++i) {
+      const Frame frame = WriteFrame(static_cast<std::uint16_t>(kBarShapeTableAddress + i),
+                                     BarShapeTable[static_cast<std::size_t>(i)]);
+      std::uint8_t ack = 0;
+      recorder_.LinkWrite(handle, frame.data(), static_cast<int>(frame.size()));
+      if (recorder_.LinkRead(handle, &ack, 1) != 1) Fail("the unit did not acknowledge");
+    }
+    recorder_.SetLinkPin(handle, kExchangePinMask, kExchangePinMask);
+    Report("line", recorder_.exchanges.back());
+  }
+
  private:
   bool UnitHolds(int address, const std::uint8_t* bytes, int n) {
     return unit_.WithUnit(
@@ -283,16 +301,16 @@ std::vector<std::uint8_t> SampleFirmware(std::size_t size) {
 
 int main(int argc, char** argv) {
   using namespace orvel;
-  const std::set<std::string> known = {"settings", "legends", "logo", "update"};
+  const std::set<std::string> transfers = {"settings", "legends", "logo", "update"};
   std::set<std::string> wanted;
   for (int i = 1; i < argc; ++i) {
-    if (known.count(argv[i]) == 0) {
-      std::fprintf(stderr, "usage: %s [settings] [legends] [logo] [update]\n", argv[0]);
+    if (transfers.count(argv[i]) == 0 && std::string(argv[i]) != "line") {
+      std::fprintf(stderr, "usage: %s [settings] [legends] [logo] [update] [line]\n", argv[0]);
       return 2;
     }
     wanted.insert(argv[i]);
   }
-  if (wanted.empty()) wanted = known;
+  if (wanted.empty()) wanted = transfers;
 
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::EnsureApplication();
@@ -326,6 +344,7 @@ int main(int argc, char** argv) {
     testing::WriteBytes(file, firmware);
     bench.Update(file, firmware, legends, update);
   }
+  if (wanted.count("line")) bench.Line();
   unit.Stop();
   return 0;
 }
