@@ -14,6 +14,7 @@
 #include "link/link_host.h"
 #include "link/unit_protocol.h"
 #include "main/main_window.h"
+#include "platform/controls/paced_progress.h"
 #include "platform/window_placement.h"
 #include "ui_logo_window.h"
 
@@ -83,7 +84,7 @@ class LogoLinkHost final : public LinkHost {
   // The logo window's bar has no colours.
   void SetProgressColor(ColorRef /*color*/) override {}
   void SetProgressMaximum(int maximum) override { bar().setMaximum(maximum); }
-  void SetProgressPosition(int position) override { bar().setValue(position); }
+  void SetProgressPosition(int position) override { progress_.SetPosition(bar(), position); }
   void ProgressToMaximum() override { bar().setValue(bar().maximum()); }
   void ProgressToMinimum() override { bar().setValue(bar().minimum()); }
   void DisableRemoteKeys() override {
@@ -96,6 +97,7 @@ class LogoLinkHost final : public LinkHost {
 
   TFormMain& window_;
   AppContext& app_;
+  PacedProgress progress_;
 };
 
 TFormMain::TFormMain(AppContext& app, QWidget* parent) : QDialog(parent), ui(new Ui::TFormMain), app_(app) {
@@ -253,15 +255,21 @@ void TFormMain::SendLogo() {
   // Nothing acknowledged yet in this transfer: a first byte without answer reports 0.
   std::uint8_t ack = 0;
   // Nothing is retried: the first missing acknowledge ends the transfer.
+  bool complete = true;
   for (int j = 0; j < kLogoBytes; ++j) {
     const auto address = static_cast<std::uint16_t>(kLogoFirstAddress + j);
-    if (!link.WriteAcknowledged(address, LogoBuffer[static_cast<std::size_t>(j)], &ack)) {
+    // The bar shows each byte while the next one is on the line, where its painting costs no time.
+    const auto showPrevious = [&] {
+      if (j > 0) host_->SetProgressPosition(j - 1);
+    };
+    if (!link.WriteAcknowledged(address, LogoBuffer[static_cast<std::size_t>(j)], &ack, showPrevious)) {
       MemoLine("#:%d D:%d Fehler bei der Lesekontrolle!", j, static_cast<int>(ack));
       host_->Beep();
+      complete = false;
       break;
     }
-    host_->SetProgressPosition(j);
   }
+  if (complete) host_->SetProgressPosition(kLogoBytes - 1);
   ui->pbBalken->hide();
   MemoLine("Übetragung beendet!");
   link.EndExchange(kClosingPauseMs);

@@ -41,6 +41,12 @@ int PageProgrammer::TracedReadExpect(const std::string& label, LinkHandleValue h
   return received == 1 && reply == expected ? 0 : -1;
 }
 
+void PageProgrammer::ShowPage(int page, int pages) {
+  host_.SetProgressMaximum(pages);
+  host_.SetProgressPosition(page);
+  host_.AddLogLine(FormatText(_("Schreibe Block %3d von %3d Blöcken"), page + 1, pages));
+}
+
 int PageProgrammer::Fail(const std::string& reason) {
   host_.AddLogLine(FormatText(_("Fehler: %s"), reason.c_str()));
   return ProgramFailed;
@@ -54,12 +60,11 @@ int PageProgrammer::ProgramPages(LinkHandleValue handle, std::span<const std::ui
   }
 
   const int pages = static_cast<int>((image.size() + kPageSize - 1) / kPageSize);
+  // A page is shown while it is on the line: its writes return long before it has left, and the window's
+  // work then costs the transfer no time. Traced writes need their block line before them.
+  const bool showBeforeWrites = TraceLevel >= 2;
   for (int i = 0; i < pages; ++i) {
-    host_.SetProgressMaximum(pages);
-    host_.SetProgressPosition(i);
-    host_.AddLogLine(FormatText(_("Schreibe Block %3d von %3d Blöcken"), i + 1, pages));
-    host_.ProcessMessages();
-
+    if (showBeforeWrites) ShowPage(i, pages);
     std::uint8_t crc = 0;
     const std::string numberLabel = FormatText("Pagenummer %d senden:", i);
     for (const auto part :
@@ -74,6 +79,8 @@ int PageProgrammer::ProgramPages(LinkHandleValue handle, std::span<const std::ui
       crc = Crc8Update(crc, value);
     }
     TracedWriteByte(FormatText("Page %d Summe senden", i), handle, crc);
+    if (!showBeforeWrites) ShowPage(i, pages);
+    host_.ProcessMessages();
 
     // The unit programs the page within the read time-out before it acknowledges.
     if (TracedReadExpect(_("Warte auf Blockprogrammierung..."), handle, kPageAcknowledge) != 0) {

@@ -49,6 +49,8 @@ class PageProgrammer {
 
  private:
   int TracedWriteByte(const std::string& label, LinkHandleValue handle, std::uint8_t value);
+  // Moves the progress bar to page and logs its block line.
+  void ShowPage(int page, int pages);
   // Logs the failure line with the (translated) reason and gives ProgramFailed.
   int Fail(const std::string& reason);
 

@@ -94,8 +94,10 @@ void UnitExchanges::SendCommandFrame(const Frame& frame) {
   transport_.LinkWrite(state_.LinkHandle, state_.CommandFrame.data(), static_cast<int>(frame.size()));
 }
 
-bool UnitExchanges::WriteAcknowledged(std::uint16_t address, std::uint8_t value, std::uint8_t* ack) {
+bool UnitExchanges::WriteAcknowledged(std::uint16_t address, std::uint8_t value, std::uint8_t* ack,
+                                      const std::function<void()>& meanwhile) {
   SendCommandFrame(WriteFrame(address, value));
+  if (meanwhile) meanwhile();
   return transport_.LinkRead(state_.LinkHandle, ack, 1) == 1;
 }
 

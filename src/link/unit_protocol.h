@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <functional>
 
 #include "link/link_host.h"
 #include "link/link_state.h"
@@ -80,7 +81,10 @@ class UnitExchanges {
   void SendCommandFrame(const Frame& frame);
   // Sends the WriteFrame of value to address and reads the unit's one-byte acknowledge into *ack, which
   // keeps what it held when no byte came. True when exactly one byte came; any value acknowledges.
-  bool WriteAcknowledged(std::uint16_t address, std::uint8_t value, std::uint8_t* ack);
+  // meanwhile, when given, runs after the frame went out and before the acknowledge is read: what the
+  // window does there overlaps the frame's time on the line instead of adding to it.
+  bool WriteAcknowledged(std::uint16_t address, std::uint8_t value, std::uint8_t* ack,
+                         const std::function<void()>& meanwhile = nullptr);
 
   // Translates a log text, fills it printf style and adds it as the log's new last line.
   template <typename... Args>

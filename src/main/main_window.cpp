@@ -9,6 +9,7 @@
 #include <QShowEvent>
 
 #include "platform/build_constants.h"
+#include "platform/controls/paced_progress.h"
 #include "platform/translation.h"
 #include "platform/window_placement.h"
 #include "ui_main_window.h"
@@ -122,7 +123,7 @@ void TForm1::SetProgressColor(ColorRef color) {
 }
 
 void TForm1::SetProgressMaximum(int maximum) { ui->pbAktiv->setMaximum(maximum); }
-void TForm1::SetProgressPosition(int position) { ui->pbAktiv->setValue(position); }
+void TForm1::SetProgressPosition(int position) { SetProgressQuietly(*ui->pbAktiv, position); }
 void TForm1::ProgressToMaximum() { ui->pbAktiv->setValue(ui->pbAktiv->maximum()); }
 void TForm1::ProgressToMinimum() { ui->pbAktiv->setValue(ui->pbAktiv->minimum()); }
 

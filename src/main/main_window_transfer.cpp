@@ -68,15 +68,16 @@ void TForm1::bbSendBCClick(QObject* /*Sender*/) {
   std::uint8_t ack = 0;
   for (int i = 0; i < kSettingsBlockSize; ++i) {
     const int address = ((i + kSettingsAddress) & kUnitAddressMask) + offset;
+    // The window paints the previous byte's progress while this byte is on the line.
     if (!link.WriteAcknowledged(static_cast<std::uint16_t>(address),
-                                app_.ConfigImage[static_cast<std::size_t>(i)], &ack)) {
+                                app_.ConfigImage[static_cast<std::size_t>(i)], &ack,
+                                [this] { ProcessMessages(); })) {
       MemoLine("#:%d D:%d Fehler bei der Lesekontrolle!", i, static_cast<int>(ack));
       Beep();
       good = false;
       break;
     }
     SetProgressPosition(i);
-    ProcessMessages();
   }
   // The unit finishes its writes also after a failure: what was written stays written.
   link.SendCommandFrame(SimpleCommand(CmdWritesDone));

@@ -102,18 +102,27 @@ void WriteBarScaleLegends(UnitExchanges& link, std::uint8_t* ack) {
     host.Beep();
   }
   host.SetProgressMaximum(kBarShapeTableSize - 1);
-  for (int i = 0; i < kBarShapeTableSize; ++i) {
-    if (!link.WriteAcknowledged(static_cast<std::uint16_t>(kBarShapeTableAddress + i),
-                                BarShapeTable[static_cast<std::size_t>(i)], ack)) {
-      link.MemoLine("#:%d D:%d Fehler bei der Lesekontrolle!", i, static_cast<int>(*ack));
-      host.Beep();
-      good = false;
-      break;
-    }
+  const auto showAcknowledged = [&](int i) {
     host.AddLogLine(FormatText("#:%d D:%d OK", i, static_cast<int>(*ack)));
     host.SetProgressPosition(i);
     host.ProcessMessages();
+  };
+  bool complete = true;
+  for (int i = 0; i < kBarShapeTableSize; ++i) {
+    // Each byte shows while the next one is on the line, so the window's work costs the transfer no time.
+    const auto showPrevious = [&] {
+      if (i > 0) showAcknowledged(i - 1);
+    };
+    if (!link.WriteAcknowledged(static_cast<std::uint16_t>(kBarShapeTableAddress + i),
+                                BarShapeTable[static_cast<std::size_t>(i)], ack, showPrevious)) {
+      link.MemoLine("#:%d D:%d Fehler bei der Lesekontrolle!", i, static_cast<int>(*ack));
+      host.Beep();
+      good = false;
+      complete = false;
+      break;
+    }
   }
+  if (complete) showAcknowledged(kBarShapeTableSize - 1);
   host.ProgressToMinimum();
   link.EndExchange(kUpdateClosingPauseMs);
   if (good) link.MemoLine("Die Übertragung zum BC war erfolgreich!");

@@ -125,6 +125,9 @@ int QtUiServices::ShowModal(QWidget* window) {
 }
 
 void QtUiServices::ProcessMessages() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastMessages_ < std::chrono::milliseconds(kMessagesIntervalMs)) return;
+  lastMessages_ = now;
   QCoreApplication::processEvents();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -22,9 +23,18 @@ class QtUiServices final : public UiServices {
   // A QDialog runs its own exec(); any other window is shown application-modal and a local event loop
   // runs until it hides. Only dialogs have a result; other windows return 0.
   int ShowModal(QWidget* window) override;
+  // Lets pending messages run, at most once per kMessagesIntervalMs: the transfers call it after every
+  // byte, and a repaint per byte would take longer than the byte takes on the line.
   void ProcessMessages() override;
   void ShowError(const std::string& message) override;
+
+ private:
+  std::chrono::steady_clock::time_point lastMessages_{};
 };
+
+// Shortest time between two runs of the pending messages during a transfer: the window still repaints
+// twenty times a second.
+inline constexpr int kMessagesIntervalMs = 50;
 
 // The buttons, default button and icon that the MB_ flags ask for.
 struct MessageBoxLayout {

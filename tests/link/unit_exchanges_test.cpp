@@ -232,6 +232,18 @@ TEST_F(UnitExchangesTest, WriteAcknowledgedSendsTheFrameAndReadsOneByte) {
   EXPECT_THAT(host.lines, IsEmpty());
 }
 
+// The window's own work runs while the frame is on the line: after the write, before the read, with the
+// previous acknowledge still in the buffer.
+TEST_F(UnitExchangesTest, WriteAcknowledgedDoesTheWindowsWorkWhileTheFrameTravels) {
+  ASSERT_TRUE(link.OpenForExchange());
+  log.Clear();
+  std::uint8_t ack = 0x5A;
+  EXPECT_TRUE(
+      link.WriteAcknowledged(172, 100, &ack, [&] { log.Add("meanwhile, ack " + std::to_string(ack)); }));
+  EXPECT_THAT(log.events, ElementsAre("write 18 AC 64 28", "meanwhile, ack 90", "read 1 -> 1"));
+  EXPECT_EQ(ack, 100);
+}
+
 TEST_F(UnitExchangesTest, RefreshSendsTheCommandAndWaitsASecond) {
   link.QueryRequiredVersion();
   log.Clear();

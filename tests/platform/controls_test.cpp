@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "platform/controls/drop_down_list.h"
+#include "platform/controls/paced_progress.h"
 #include "platform/controls/radio_group.h"
 #include "platform/controls/up_down.h"
 #include "support/accessible_action.h"
@@ -441,6 +443,45 @@ TEST_F(ControlsTest, PromotedControlsOfAFormAreFoundByNameWithTheirFormSettings)
   EXPECT_EQ(cbRPM->count(), 3);
   EXPECT_EQ(cbRPM->itemText(2), "10 UPM");
   EXPECT_EQ(cbRPM->itemIndex(), -1);
+}
+
+// --- Progress bars moved by transfers -----------------------------------------------------------------
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+TEST_F(ControlsTest, AQuietProgressStepPaintsWithTheNextMessagesOnly) {
+  QProgressBar bar;
+  bar.setRange(0, 10);
+  bar.resize(200, 20);
+  bar.show();
+  QCoreApplication::processEvents();
+  PaintCounter counter(&bar);
+
+  bar.setValue(1);
+  ASSERT_EQ(counter.paints, 1) << "a plain step repaints on the spot";
+
+  SetProgressQuietly(bar, 5);
+  EXPECT_EQ(bar.value(), 5);
+  EXPECT_EQ(counter.paints, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.paints, 2);
+
+  // Without messages the paced bar paints itself, the first step at once.
+  PacedProgress paced;
+  paced.SetPosition(bar, 7);
+  EXPECT_EQ(bar.value(), 7);
+  EXPECT_EQ(counter.paints, 3);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <deque>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -19,6 +23,28 @@ void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
+
+// Nanoseconds on the monotonic clock, the one clock_nanosleep waits on below.
+std::int64_t MonotonicNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Waits until the monotonic clock reaches deadline. Absolute, so that the late wake-ups of one byte are
+// not added to the next: the line keeps its rate however the thread is scheduled.
+void SleepUntil(std::int64_t deadline) {
+  const timespec t{static_cast<time_t>(deadline / 1'000'000'000),
+                   static_cast<long>(deadline % 1'000'000'000)};
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}
+
+// A byte on its way over the line, and when its last bit arrives.
+struct ByteOnLine {
+  std::int64_t due;
+  std::uint8_t value;
+};
 
 std::string SlaveName(int master) {
 #ifdef __GLIBC__
@@ -95,6 +121,10 @@ std::optional<termios> PtyUnit::LineSettings() const {
 }
 
 void PtyUnit::Run() {
+  if (lineRate_ > 0) {
+    RunPaced();
+    return;
+  }
   std::uint8_t buf[512];
   for (;;) {
     pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -114,6 +144,61 @@ void PtyUnit::Run() {
       reply = unit_.TakeOutput(std::numeric_limits<std::size_t>::max());
     }
     if (!Send(reply)) return;
+  }
+}
+
+void PtyUnit::RunPaced() {
+  // The deadlines below are a fraction of a millisecond apart: wake at them, not up to 50 us after.
+  ::prctl(PR_SET_TIMERSLACK, 1UL);
+  const std::int64_t byteNs = 10 * std::int64_t{1'000'000'000} / lineRate_;
+  std::deque<ByteOnLine> toUnit;     // written by the program, not yet arrived
+  std::deque<ByteOnLine> toProgram;  // replies, not yet arrived
+  std::int64_t toUnitFree = 0;       // when the last byte towards the unit is through
+  std::int64_t toProgramFree = 0;
+  for (;;) {
+    // Idle: wait for the program. Busy: only look what it wrote meanwhile; a byte written while the line
+    // towards the unit was idle counts from now, so it may arrive up to one wake-up late while a reply
+    // is on its way (the unit's exchanges never write while they wait for a reply).
+    const bool idle = toUnit.empty() && toProgram.empty();
+    pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    const int ready = ::poll(p, 2, idle ? -1 : 0);
+    if (ready < 0 && errno != EINTR) return;
+    if (p[1].revents != 0) return;
+    if ((p[0].revents & POLLIN) != 0) {
+      std::uint8_t buf[512];
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;
+      const std::int64_t now = MonotonicNs();
+      for (ssize_t i = 0; i < n; ++i) {
+        toUnitFree = std::max(toUnitFree, now) + byteNs;
+        toUnit.push_back({toUnitFree, buf[i]});
+      }
+    }
+    if (toUnit.empty() && toProgram.empty()) continue;
+
+    const std::int64_t next = std::min(toUnit.empty() ? INT64_MAX : toUnit.front().due,
+                                       toProgram.empty() ? INT64_MAX : toProgram.front().due);
+    SleepUntil(next);
+    const std::int64_t now = MonotonicNs();
+    while (!toUnit.empty() && toUnit.front().due <= now) {
+      const ByteOnLine in = toUnit.front();
+      toUnit.pop_front();
+      std::vector<std::uint8_t> reply;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        unit_.Receive(&in.value, 1);
+        reply = unit_.TakeOutput(std::numeric_limits<std::size_t>::max());
+      }
+      // The unit answers the moment the request is complete.
+      for (const std::uint8_t b : reply) {
+        toProgramFree = std::max(toProgramFree, in.due) + byteNs;
+        toProgram.push_back({toProgramFree, b});
+      }
+    }
+    while (!toProgram.empty() && toProgram.front().due <= now) {
+      if (!Write(&toProgram.front().value, 1)) return;
+      toProgram.pop_front();
+    }
   }
 }
 

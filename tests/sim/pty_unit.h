@@ -45,12 +45,20 @@ class PtyUnit {
 
   // Pause between the bytes of a reply, as a slow line would deliver them; 0 sends a reply at once.
   void SetByteGap(std::chrono::milliseconds gap) { byteGapMs_ = static_cast<int>(gap.count()); }
+  // Paces both directions as a real line of this many baud with 10 bits a byte (8N1): each byte the
+  // unit receives arrives one byte time after the one before it, or after it was written when the line
+  // was idle, and each reply byte reaches the program one byte time after the one before it, the first
+  // one byte time after the request's last byte arrived. 0 (the default) delivers at once. Set it
+  // before Start.
+  void SetLineRate(int baud) { lineRate_ = baud; }
 
   // The line settings the program's open left on the terminal.
   std::optional<termios> LineSettings() const;
 
  private:
   void Run();
+  // Run on a line paced at lineRate_.
+  void RunPaced();
   // Writes a reply to the line; false when told to stop meanwhile.
   bool Send(const std::vector<std::uint8_t>& reply);
   bool Write(const std::uint8_t* bytes, std::size_t n);
@@ -65,6 +73,7 @@ class PtyUnit {
   std::string slavePath_;
   std::thread thread_;
   std::atomic<int> byteGapMs_{0};
+  int lineRate_ = 0;
   std::mutex mutex_;
   SimUnit unit_;
 };
