@@ -133,13 +133,16 @@ class TextsFitTest : public testing::ProgramFixture, public ::testing::WithParam
          shown.right - std::max(label.left(), shown.left));
   }
 
-  // Each item with the list's own margins around its text (the room the closed list leaves beside its
-  // text field) fits the drop-down as it opens.
+  // The item the closed list shows fits its text field; each item with the list's own margins around its
+  // text (the room the closed list leaves beside its text field) fits the drop-down as it opens.
   void CheckListItems(QComboBox& list) {
     QStyleOptionComboBox option;
     option.initFrom(&list);
     const QRect field =
         list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
+    if (!list.currentText().isEmpty()) {
+      Fits(list, list.currentText(), TextWidth(list.font(), list.currentText()), field.width());
+    }
     list.showPopup();
     const int dropDown = list.view()->viewport()->width();
     list.hidePopup();
