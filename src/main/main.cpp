@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <exception>
 
 #include "main/main_window.h"
@@ -41,6 +42,9 @@ class OrvelApplication final : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file that reaches the user's file-size limit fails its write, which the windows report and
+  // clean up after, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   orvel::QtUiServices ui;
   OrvelApplication application(argc, argv, ui);
   try {
