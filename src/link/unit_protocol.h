@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <functional>
+#include <string>
 
 #include "link/link_host.h"
 #include "link/link_state.h"
