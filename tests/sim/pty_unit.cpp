@@ -33,10 +33,15 @@ std::int64_t MonotonicNs() {
 
 // Waits until the monotonic clock reaches deadline. Absolute, so that the late wake-ups of one byte are
 // not added to the next: the line keeps its rate however the thread is scheduled.
+// The timer wakes the thread some tens of microseconds late (hundreds on a virtual machine), which would
+// count as line time: sleep until shortly before, then spin to the deadline itself.
 void SleepUntil(std::int64_t deadline) {
-  const timespec t{static_cast<time_t>(deadline / 1'000'000'000),
-                   static_cast<long>(deadline % 1'000'000'000)};
+  constexpr std::int64_t kSpinNs = 300'000;
+  const std::int64_t wake = deadline - kSpinNs;
+  const timespec t{static_cast<time_t>(wake / 1'000'000'000), static_cast<long>(wake % 1'000'000'000)};
   while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+  while (MonotonicNs() < deadline) {
   }
 }
 
