@@ -259,7 +259,6 @@ void TForm10::bbFileClick(QObject* /*Sender*/) {
   state.CsvHeaderDue = true;
   state.MissedPolls = 0;
   failedPath_.clear();
-  unitSilent_ = false;
   ShowStatus();
   const int interval = IntervalMs(ui->udIntervall->position());
   Timer1->setInterval(interval);
@@ -315,11 +314,10 @@ void TForm10::PollOnce() {
   // is reported.
   if (received == kLiveRecordSize && LiveRecordSumOk(state.LiveRecord)) {
     state.MissedPolls = 0;
-    unitSilent_ = false;
     ShowRecord();
     WriteRecord();
-  } else if (++state.MissedPolls >= kMissedPollsReported) {
-    unitSilent_ = true;
+  } else {
+    ++state.MissedPolls;
   }
   ShowStatus();
 
@@ -375,7 +373,8 @@ void TForm10::ShowStatus() {
     texts << QFontMetrics(ui->lblStatus->font())
                  .elidedText(QString::fromStdString(failedPath_), Qt::ElideMiddle, ui->lblStatus->width());
   }
-  if (unitSilent_) texts << QString::fromStdString(_("Fehler: keine Antwort vom BC"));
+  const bool unitSilent = app_.logger.MissedPolls >= kMissedPollsReported;
+  if (unitSilent) texts << QString::fromStdString(_("Fehler: keine Antwort vom BC"));
   ui->lblStatus->setText(texts.join(QLatin1Char('\n')));
 
   if (failedPath_.empty()) {
@@ -387,7 +386,7 @@ void TForm10::ShowStatus() {
 
   // Values stay readable while the locked options around them are greyed; only stale ones look grey.
   const QColor values =
-      standardPalette_.color(unitSilent_ ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
+      standardPalette_.color(unitSilent ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
   for (QLabel* label : ValueLabels()) SetColour(*label, QPalette::WindowText, values);
 }
 

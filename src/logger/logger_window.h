@@ -81,11 +81,9 @@ class TForm10 : public QDialog {
   AppContext& app_;
   QPalette standardPalette_;
   bool tickRunning_ = false;
-  // The file the last record could not be written to; empty once a record reaches the file. A start clears
-  // both failures.
+  // The file the last record could not be written to; empty once a record reaches the file or a run
+  // starts.
   std::string failedPath_;
-  // Polls went unanswered too often in a row; the labels hold values that are no longer current.
-  bool unitSilent_ = false;
   bool closeStepsDone_ = false;
 };
 

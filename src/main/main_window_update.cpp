@@ -95,8 +95,9 @@ void WriteBarScaleLegends(UnitExchanges& link, std::uint8_t* ack) {
   if (!OpenOrReport(link)) return;
   link.BeginExchange(kUpdateSettleMs);
   link.MemoLine("Übertrage Balkenformen, bitte warten ...");
-  bool good = link.WriteAcknowledged(kConsumptionSlopeAddress, kConsumptionSlopeNormal, ack);
-  if (!good) {
+  const bool slopeAcknowledged =
+      link.WriteAcknowledged(kConsumptionSlopeAddress, kConsumptionSlopeNormal, ack);
+  if (!slopeAcknowledged) {
     // The legends follow all the same; the log says why no success line comes.
     link.MemoLine("Adresse %d: Fehler bei der Lesekontrolle!", static_cast<int>(kConsumptionSlopeAddress));
     host.Beep();
@@ -107,8 +108,9 @@ void WriteBarScaleLegends(UnitExchanges& link, std::uint8_t* ack) {
     host.SetProgressPosition(i);
     host.ProcessMessages();
   };
-  bool complete = true;
-  for (int i = 0; i < kBarShapeTableSize; ++i) {
+  int written = 0;
+  for (; written < kBarShapeTableSize; ++written) {
+    const int i = written;
     // Each byte shows while the next one is on the line, so the window's work costs the transfer no time.
     const auto showPrevious = [&] {
       if (i > 0) showAcknowledged(i - 1);
@@ -117,15 +119,14 @@ void WriteBarScaleLegends(UnitExchanges& link, std::uint8_t* ack) {
                                 BarShapeTable[static_cast<std::size_t>(i)], ack, showPrevious)) {
       link.MemoLine("#:%d D:%d Fehler bei der Lesekontrolle!", i, static_cast<int>(*ack));
       host.Beep();
-      good = false;
-      complete = false;
       break;
     }
   }
+  const bool complete = written == kBarShapeTableSize;
   if (complete) showAcknowledged(kBarShapeTableSize - 1);
   host.ProgressToMinimum();
   link.EndExchange(kUpdateClosingPauseMs);
-  if (good) link.MemoLine("Die Übertragung zum BC war erfolgreich!");
+  if (slopeAcknowledged && complete) link.MemoLine("Die Übertragung zum BC war erfolgreich!");
 }
 
 std::string FirmwareFileError(FirmwareImage::Status status) {

@@ -125,10 +125,7 @@ int QtUiServices::ShowModal(QWidget* window) {
 }
 
 void QtUiServices::ProcessMessages() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastMessages_ < std::chrono::milliseconds(kMessagesIntervalMs)) return;
-  lastMessages_ = now;
-  QCoreApplication::processEvents();
+  if (messages_.Due()) QCoreApplication::processEvents();
 }
 
 void QtUiServices::ShowError(const std::string& message) {

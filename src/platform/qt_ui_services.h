@@ -2,10 +2,10 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <chrono>
 #include <optional>
 #include <string>
 
+#include "platform/throttle.h"
 #include "platform/user_interface.h"
 
 class QFileDialog;
@@ -23,18 +23,14 @@ class QtUiServices final : public UiServices {
   // A QDialog runs its own exec(); any other window is shown application-modal and a local event loop
   // runs until it hides. Only dialogs have a result; other windows return 0.
   int ShowModal(QWidget* window) override;
-  // Lets pending messages run, at most once per kMessagesIntervalMs: the transfers call it after every
-  // byte, and a repaint per byte would take longer than the byte takes on the line.
+  // Lets pending messages run, at most once per kTransferRepaintInterval: the transfers call it after
+  // every byte.
   void ProcessMessages() override;
   void ShowError(const std::string& message) override;
 
  private:
-  std::chrono::steady_clock::time_point lastMessages_{};
+  Throttle messages_{kTransferRepaintInterval};
 };
-
-// Shortest time between two runs of the pending messages during a transfer: the window still repaints
-// twenty times a second.
-inline constexpr int kMessagesIntervalMs = 50;
 
 // The buttons, default button and icon that the MB_ flags ask for.
 struct MessageBoxLayout {

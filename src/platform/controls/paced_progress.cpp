@@ -13,10 +13,7 @@ void SetProgressQuietly(QProgressBar& bar, int position) {
 
 void PacedProgress::SetPosition(QProgressBar& bar, int position) {
   SetProgressQuietly(bar, position);
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastPaint_ < std::chrono::milliseconds(kProgressPaintIntervalMs)) return;
-  lastPaint_ = now;
-  bar.repaint();
+  if (paint_.Due()) bar.repaint();
 }
 
 }  // namespace orvel

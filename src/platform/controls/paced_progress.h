@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include "platform/throttle.h"
 
 class QProgressBar;
 
@@ -12,15 +12,13 @@ namespace orvel {
 void SetProgressQuietly(QProgressBar& bar, int position);
 
 // For a transfer that lets no messages run: moves the bar quietly and paints it at most once per
-// kProgressPaintIntervalMs, so that it still moves.
+// kTransferRepaintInterval, so that it still moves.
 class PacedProgress {
  public:
   void SetPosition(QProgressBar& bar, int position);
 
  private:
-  std::chrono::steady_clock::time_point lastPaint_{};
+  Throttle paint_{kTransferRepaintInterval};
 };
-
-inline constexpr int kProgressPaintIntervalMs = 50;
 
 }  // namespace orvel
