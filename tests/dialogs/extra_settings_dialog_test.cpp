@@ -496,6 +496,30 @@ TEST_F(ExtraSettingsTest, ChoosingTheEngineScaleTakesTheEngineTypeAndLeavingItRe
   }
 }
 
+// Choosing the scale writes byte 43 at once; OK must not put the loaded byte back over it where the
+// loaded byte shows the same range end as the one written (134 and 135 both show 7000 rpm, 96 and 97
+// both 5000 rpm). OK and Cancel then leave the same byte.
+TEST_F(ExtraSettingsTest, OkAndCancelKeepTheStepTheEngineScaleWrote) {
+  struct {
+    std::uint8_t type;
+    std::uint8_t loaded;
+    std::uint8_t step;
+  } const cases[] = {{0, 134, 135}, {1, 135, 135}, {2, 97, 96}, {2, 96, 96}, {0, 10, 135}};
+  const std::function<void()> leaves[] = {[&] { c.bbOK->click(); }, [&] { c.bbAbbruch->click(); }};
+  for (const auto& e : cases) {
+    for (std::size_t leave = 0; leave < std::size(leaves); ++leave) {
+      SCOPED_TRACE(std::to_string(e.type) + "/" + std::to_string(e.loaded) +
+                   (leave == 0 ? " OK" : " Cancel"));
+      LoadMain({{1, e.type}, {43, e.loaded}});
+      WithDialog([&] {
+        Choose(c.cbRPMInhalt, kContentScale);
+        leaves[leave]();
+      });
+      EXPECT_EQ(app.ConfigImage[43], e.step);
+    }
+  }
+}
+
 TEST_F(ExtraSettingsTest, TheOilScalesSetTheirRanges) {
   WithDialog([&] {
     c.UpDownOelDruckEnd->setPosition(100);

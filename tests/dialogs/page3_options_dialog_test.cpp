@@ -243,6 +243,55 @@ TEST_F(Page3OptionsTest, NoValueCheckedStoresConsumptionAndShowsItNextTime) {
   WithDialog([&] { EXPECT_EQ(CheckedHoldKeyBoxes(), "10000000"); });
 }
 
+// Whatever the unit held in byte 95 and whichever of its values the user clears, the unit gets at least
+// one value to step through: the boxes still ticked, or consumption alone when none is.
+TEST_F(Page3OptionsTest, ClearingAnySetOfTheLoadedValuesNeverStoresNone) {
+  std::vector<std::string> wrong;
+  for (int loaded = 0; loaded <= 255; ++loaded) {
+    // Every subset of the loaded bits, the empty one included.
+    for (int cleared = loaded;; cleared = (cleared - 1) & loaded) {
+      ApplyDefaultImage(app.ConfigImage);
+      Lay({{95, static_cast<std::uint8_t>(loaded)}});
+      form.FormShow(&form);
+      const std::array<QCheckBox*, 8> boxes = HoldKeyBoxes();
+      for (int bit = 0; bit < 8; ++bit) {
+        if (cleared & (1 << bit)) boxes[bit]->setChecked(false);
+      }
+      const bool noneTicked = CheckedHoldKeyBoxes() == "00000000";
+      form.bbOKClick(&form);
+      const int kept = loaded & ~cleared;
+      const int expected = kept != 0 ? kept : 1;
+      if (Byte(95) != expected || noneTicked != (kept == 0)) {
+        wrong.push_back(std::to_string(loaded) + "-" + std::to_string(cleared) + "=" +
+                        std::to_string(Byte(95)));
+      }
+      if (cleared == 0) break;
+    }
+  }
+  EXPECT_EQ(wrong, std::vector<std::string>{}) << "loaded-cleared=stored";
+}
+
+// The case as a user meets it: only "Verbrauch graphisch" set, that box cleared, OK.
+TEST_F(Page3OptionsTest, ClearingTheOnlyLoadedValueStoresConsumption) {
+  const struct {
+    std::uint8_t loaded;
+    std::vector<QCheckBox*> cleared;
+  } cases[] = {
+      {0x80, {controls.CheckBox8}},
+      {0x06, {controls.CheckBox2, controls.CheckBox3}},
+      {0x01, {controls.CheckBox1}},
+  };
+  for (const auto& c : cases) {
+    Lay({{95, c.loaded}});
+    WithDialog([&] {
+      for (QCheckBox* box : c.cleared) box->setChecked(false);
+      controls.bbOK->click();
+    });
+    EXPECT_EQ(Byte(95), 1) << int{c.loaded};
+    WithDialog([&] { EXPECT_EQ(CheckedHoldKeyBoxes(), "10000000") << int{c.loaded}; });
+  }
+}
+
 TEST_F(Page3OptionsTest, CancelStoresNothingAfterChanges) {
   const ConfigImageBytes before = app.ConfigImage;
   WithDialog([&] {

@@ -92,6 +92,36 @@ TEST_F(LoadedStateTest, AZeroTheUnitCannotUseIsStoredAsTheControlsShowIt) {
   EXPECT_EQ(loaded.Store(1, 40, {upDown}), 0) << "a byte that may be 0 keeps it";
 }
 
+// A byte the unit cannot use as 0: where the bits kept from the load and the changed fields' bits come
+// to 0 together, the byte is stored as the controls show it.
+TEST_F(LoadedStateTest, TheZeroRuleHoldsForTheByteFinallyStored) {
+  QCheckBox other(&window);
+  bytes = {0x80, 0};
+  other.setChecked(true);
+  loaded.Remember(bytes, &window);
+  other.setChecked(false);  // the one loaded bit cleared; the formula of nothing ticked is 1
+  EXPECT_EQ(loaded.StoreBitsNonZero(0, 0x01, {{0x01, {box}}, {0x80, {&other}}}), 0x01);
+  EXPECT_EQ(loaded.StoreBits(0, 0x01, {{0x01, {box}}, {0x80, {&other}}}), 0x00) << "a byte that may be 0";
+  box->setChecked(true);
+  EXPECT_EQ(loaded.StoreBitsNonZero(0, 0x01, {{0x01, {box}}, {0x80, {&other}}}), 0x01);
+  other.setChecked(true);
+  box->setChecked(false);
+  EXPECT_EQ(loaded.StoreBitsNonZero(0, 0x81, {{0x01, {box}}, {0x80, {&other}}}), 0x80)
+      << "left as loaded: the loaded bit, not the formula's";
+}
+
+// A handler that writes a byte while the window is shown makes it a changed byte: every field takes
+// its formula, and bits no field names keep what the handler wrote, not what was loaded.
+TEST_F(LoadedStateTest, AByteWrittenWhileShownCountsAsChanged) {
+  bytes[1] = 9;
+  EXPECT_EQ(loaded.Store(1, 40, {upDown}), 40) << "the controls left alone";
+  EXPECT_EQ(loaded.Store(0, 0x42, {list}), 0xA5) << "a byte nobody wrote keeps its loaded value";
+  bytes[0] = 0xF0;
+  EXPECT_EQ(loaded.StoreBits(0, 0x03, {{0x01, {box}}, {0x06, {list}}}), 0xF3);
+  bytes[0] = 0xA5;
+  EXPECT_EQ(loaded.StoreBits(0, 0x00, {{0x01, {box}}}), 0xA5) << "written back as loaded: nothing changed";
+}
+
 TEST_F(LoadedStateTest, AControlTheLoadNeverSawCountsAsChanged) {
   QCheckBox later(&window);
   EXPECT_TRUE(loaded.Changed(&later));

@@ -30,6 +30,7 @@ std::optional<int> StateOf(const QObject* control) {
 
 void LoadedState::Remember(std::span<const std::uint8_t> bytes, const QWidget* window) {
   bytes_.assign(bytes.begin(), bytes.end());
+  live_ = bytes;
   shown_.clear();
   for (const QObject* control : window->findChildren<QObject*>()) {
     if (const std::optional<int> state = StateOf(control)) shown_.insert(control, *state);
@@ -48,11 +49,13 @@ bool LoadedState::Changed(const std::vector<const QObject*>& controls) const {
 }
 
 std::uint8_t LoadedState::StoreBits(int index, std::uint8_t formula, const std::vector<Field>& fields) const {
+  const std::uint8_t now = live_[static_cast<std::size_t>(index)];
+  const bool written = now != Loaded(index);
   int changed = 0;
   for (const Field& field : fields) {
-    if (Changed(field.controls)) changed |= field.mask;
+    if (written || Changed(field.controls)) changed |= field.mask;
   }
-  return static_cast<std::uint8_t>((formula & changed) | (Loaded(index) & ~changed));
+  return static_cast<std::uint8_t>((formula & changed) | (now & ~changed));
 }
 
 std::uint8_t LoadedState::Store(int index, std::uint8_t formula,
@@ -62,7 +65,8 @@ std::uint8_t LoadedState::Store(int index, std::uint8_t formula,
 
 std::uint8_t LoadedState::StoreBitsNonZero(int index, std::uint8_t formula,
                                            const std::vector<Field>& fields) const {
-  return Loaded(index) == 0 ? formula : StoreBits(index, formula, fields);
+  const std::uint8_t stored = StoreBits(index, formula, fields);
+  return stored != 0 ? stored : formula;
 }
 
 std::uint8_t LoadedState::StoreNonZero(int index, std::uint8_t formula,

@@ -18,6 +18,10 @@ namespace orvel {
 // A control counts as changed when its position, index, check state or track bar value differs from
 // the one remembered, however it got there: mouse, keyboard, the accessibility bus, or another
 // control's handler reacting to the user.
+//
+// A byte that a handler wrote while the window was shown (the engine type's reaction to the scale,
+// a restored default) counts as changed as a whole: giving back the loaded byte over it would make
+// OK undo what Cancel keeps.
 class LoadedState {
  public:
   // The bits of a byte that some controls stand for together.
@@ -26,20 +30,22 @@ class LoadedState {
     std::vector<const QObject*> controls;
   };
 
-  // Call at the end of the load, with the bytes as the window found them.
+  // Call at the end of the load, with the bytes the window edits, where they live: the store compares
+  // them with the copy taken here to see which ones handlers wrote meanwhile.
   void Remember(std::span<const std::uint8_t> bytes, const QWidget* window);
 
   std::uint8_t Loaded(int index) const { return bytes_.at(static_cast<std::size_t>(index)); }
   bool Changed(const QObject* control) const;
 
-  // The byte to store: the formula's bits for every field whose controls changed, all other bits as
-  // loaded, including bits no field names.
+  // The byte to store: the formula's bits for every field whose controls changed (every field of a
+  // byte written since the load), all other bits as the byte holds them, including bits no field names.
   std::uint8_t StoreBits(int index, std::uint8_t formula, const std::vector<Field>& fields) const;
   // A whole byte that controls stand for together.
   std::uint8_t Store(int index, std::uint8_t formula, std::initializer_list<const QObject*> controls) const;
 
-  // The same for a byte the unit cannot work with as 0: a loaded 0 is stored as formula, that is as
-  // the controls show it, changed or not.
+  // The same for a byte the unit cannot work with as 0, whose formula never gives 0: where the bits
+  // kept and the bits changed come to 0 together (a loaded 0 left alone, or the one loaded bit
+  // cleared), the byte is stored as formula, that is as the controls show it.
   std::uint8_t StoreBitsNonZero(int index, std::uint8_t formula, const std::vector<Field>& fields) const;
   std::uint8_t StoreNonZero(int index, std::uint8_t formula,
                             std::initializer_list<const QObject*> controls) const;
@@ -48,6 +54,7 @@ class LoadedState {
   bool Changed(const std::vector<const QObject*>& controls) const;
 
   std::vector<std::uint8_t> bytes_;
+  std::span<const std::uint8_t> live_;
   QHash<const QObject*, int> shown_;
 };
 
