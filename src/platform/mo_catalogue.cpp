@@ -1,9 +1,10 @@
 #include "platform/mo_catalogue.h"
 
+#include <printf.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <map>
 
 namespace orvel {
 
@@ -26,110 +27,68 @@ std::nullopt_t Fail(std::string* error, const char* why) {
   return std::nullopt;
 }
 
-// The argument types a printf format consumes, by position. Types that the variadic call reads the same
-// way share a name (signed and unsigned of one size; h and hh, which arrive as int). Unknown directives
-// print as they stand and consume nothing, so they are passed over.
-std::optional<std::vector<std::string>> PrintfArguments(std::string_view f) {
-  std::map<int, std::string> positional;
-  std::vector<std::string> sequential;
-  bool conflict = false;
-  auto number = [&](std::size_t& i) {
-    int n = 0;
-    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) {
-      n = std::min(n * 10 + (f[i] - '0'), 100000);
-      ++i;
-    }
-    return n;
-  };
-  // "n$" at i, or 0 with i unchanged.
-  auto position = [&](std::size_t& i) {
-    std::size_t j = i;
-    const int n = number(j);
-    if (n > 0 && j < f.size() && f[j] == '$') {
-      i = j + 1;
-      return n;
-    }
-    return 0;
-  };
-  auto take = [&](int pos, const std::string& type) {
-    if (pos == 0) {
-      sequential.push_back(type);
-      return;
-    }
-    const auto [it, added] = positional.emplace(pos, type);
-    if (!added && it->second != type) conflict = true;
-  };
+// A slot of parse_printf_format's answer that no conversion filled.
+constexpr int kUntyped = -1;
 
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '%') continue;
-    std::size_t j = i + 1;
-    if (j < f.size() && f[j] == '%') {
-      i = j;
-      continue;
-    }
-    const int pos = position(j);
-    while (j < f.size() && std::string_view("-+ #0'I").find(f[j]) != std::string_view::npos) ++j;
-    std::vector<std::pair<int, std::string>> stars;
-    if (j < f.size() && f[j] == '*') {
-      ++j;
-      stars.emplace_back(position(j), "int");
-    } else {
-      number(j);
-    }
-    if (j < f.size() && f[j] == '.') {
-      ++j;
-      if (j < f.size() && f[j] == '*') {
-        ++j;
-        stars.emplace_back(position(j), "int");
-      } else {
-        number(j);
-      }
-    }
-    std::string length;
-    while (j < f.size() && std::string_view("hlLqjzZt").find(f[j]) != std::string_view::npos)
-      length += f[j++];
-    if (j < f.size() && f[j] == 'w') {
-      length += f[j++];
-      if (j < f.size() && f[j] == 'f') length += f[j++];
-      const std::size_t digits = j;
-      number(j);
-      length += f.substr(digits, j - digits);
-    }
-    if (j >= f.size()) break;
-    const char c = f[j];
-    std::string type;
-    if (std::string_view("diouxXbB").find(c) != std::string_view::npos) {
-      if (length == "hh" || length == "h") length.clear();
-      if (length == "q" || length == "L") length = "ll";
-      if (length == "Z") length = "z";
-      type = "int" + length;
-    } else if (std::string_view("eEfFgGaA").find(c) != std::string_view::npos) {
-      type = length == "L" ? "long double" : "double";
-    } else if (c == 'c' || c == 'C') {
-      type = c == 'C' || length == "l" ? "wint" : "char";
-    } else if (c == 's' || c == 'S') {
-      type = c == 'S' || length == "l" ? "wide string" : "string";
-    } else if (c == 'p') {
-      type = "pointer";
-    } else if (c == 'n') {
-      type = "count" + length;
-    } else {
-      // %m and unknown directives take no argument.
-      i = j;
-      continue;
-    }
-    for (const auto& [starPos, starType] : stars) take(starPos, starType);
-    take(pos, type);
-    i = j;
-  }
+// Longer than any message; the cut-by-cut reading below grows with the square of the length.
+constexpr std::size_t kMaxFormatBytes = 1024;
 
-  if (conflict || (!positional.empty() && !sequential.empty())) return std::nullopt;
-  if (positional.empty()) return sequential;
-  std::vector<std::string> types;
-  int expected = 1;
-  for (const auto& [pos, type] : positional) {
-    if (pos != expected++) return std::nullopt;  // a position left out
-    types.push_back(type);
+// glibc's parse_printf_format for a format: one type per argument printf reads, kUntyped for a slot no
+// conversion typed.
+std::optional<std::vector<int>> GlibcArgumentTypes(const std::string& format) {
+  int unused = 0;
+  const std::size_t count = parse_printf_format(format.c_str(), 0, &unused);
+  // Every argument takes a character of its own ('*' or the conversion), so a higher count leaves
+  // slots untyped; this also keeps "%999999999$d" from asking for a huge answer.
+  if (count > format.size()) return std::nullopt;
+  std::vector<int> types(count, kUntyped);
+  parse_printf_format(format.c_str(), count, types.data());
+  return types;
+}
+
+// The arguments printf reads for a format, as glibc's own parser types them, so that this check and the
+// printf that runs cannot disagree. Nothing where that answer does not tell all printf will do: a slot
+// no conversion types, a slot two conversions type differently (a position used twice, or positions
+// mixed with plain conversions: glibc keeps the last type and printf then reads the argument as the
+// other), a format that ends inside a conversion (printf fails on it), and the length modifiers the
+// answer leaves out: any before s or c (printf then reads wide characters) and q (printf then reads a
+// long long where the answer says int). A format without arguments never reaches printf, so its text
+// is free.
+std::optional<std::vector<int>> PrintfArgumentTypes(const std::string& format) {
+  if (format.find('%') == std::string::npos) return std::vector<int>();
+  const auto types = GlibcArgumentTypes(format);
+  if (!types || types->empty()) return types;
+  if (format.size() > kMaxFormatBytes) return std::nullopt;
+  if (std::find(types->begin(), types->end(), kUntyped) != types->end()) return std::nullopt;
+
+  // One more conversion after the end takes its argument only when the format ends outside a
+  // conversion.
+  const std::size_t count = types->size();
+  const auto extended = GlibcArgumentTypes(format + "%" + std::to_string(count + 1) + "$c");
+  if (!extended || extended->size() != count + 1 || extended->back() != PA_CHAR) return std::nullopt;
+
+  // The format read cut after each character: a slot once typed keeps its type to the end, and the
+  // conversion that types a new slot is the cut's last character. Cuts after '*' and digits are passed
+  // over: glibc reads a half-read "*N$" there as a width from the next argument.
+  std::vector<int> before;
+  for (std::size_t cut = format.find('%') + 1; cut <= format.size(); ++cut) {
+    const char last = format[cut - 1];
+    if (cut < format.size() && (last == '*' || std::isdigit(static_cast<unsigned char>(last)))) continue;
+    const auto now = GlibcArgumentTypes(format.substr(0, cut));
+    if (!now || now->size() < before.size()) return std::nullopt;
+    bool typedHere = false;
+    for (std::size_t i = 0; i < now->size(); ++i) {
+      const int was = i < before.size() ? before[i] : kUntyped;
+      if (was != kUntyped && (*now)[i] != was) return std::nullopt;
+      typedHere = typedHere || (was == kUntyped && (*now)[i] != kUntyped);
+    }
+    if (typedHere && cut >= 2) {
+      const char modifier = format[cut - 2];
+      const bool character = last == 's' || last == 'c';
+      if (modifier == 'q' || (character && std::isalpha(static_cast<unsigned char>(modifier))))
+        return std::nullopt;
+    }
+    before = *now;
   }
   return types;
 }
@@ -147,6 +106,11 @@ bool IsUtf8Charset(std::string_view header) {
 }
 
 }  // namespace
+
+bool TakesTheSameArguments(std::string_view msgid, std::string_view translation) {
+  const auto wanted = PrintfArgumentTypes(std::string(msgid));
+  return wanted && wanted == PrintfArgumentTypes(std::string(translation));
+}
 
 std::optional<MoCatalogue> MoCatalogue::Parse(std::string_view bytes, std::string* error) {
   if (bytes.size() < kHeaderSize) return Fail(error, "too short for a catalogue");
@@ -193,7 +157,7 @@ std::optional<MoCatalogue> MoCatalogue::Parse(std::string_view bytes, std::strin
     if (msgid->find('\x04') != std::string_view::npos) continue;
     // An empty translation would make the text vanish; the German text stays instead.
     if (msgstr->empty()) continue;
-    if (PrintfArguments(*msgid) != PrintfArguments(*msgstr)) {
+    if (!TakesTheSameArguments(*msgid, *msgstr)) {
       catalogue.rejected_.emplace_back(*msgid);
       continue;
     }

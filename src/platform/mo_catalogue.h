@@ -14,8 +14,8 @@ namespace orvel {
 class MoCatalogue {
  public:
   // Reads a whole .mo file; nothing (and *error says why) when it is not one or is cut short, or when its
-  // header names a character set other than UTF-8. Entries whose printf conversions differ from their
-  // msgid's are left out: a translated format must take exactly the arguments the program passes.
+  // header names a character set other than UTF-8. Entries that fail TakesTheSameArguments are left out:
+  // a translated format must take exactly the arguments the program passes.
   static std::optional<MoCatalogue> Parse(std::string_view bytes, std::string* error = nullptr);
 
   // The translation of msgid, or nullptr when the catalogue has none usable.
@@ -33,5 +33,11 @@ class MoCatalogue {
   std::unordered_map<std::string, std::string, Hash, std::equal_to<>> translations_;
   std::vector<std::string> rejected_;
 };
+
+// True when glibc's printf reads the translation's arguments exactly as the msgid's: the same count and
+// the same type (length modifiers included) position by position, each typed by glibc's own
+// parse_printf_format. A format whose reading glibc cannot fully type is refused, and so is any
+// translation of it. Texts without arguments are never formatted, so they need only agree on that.
+bool TakesTheSameArguments(std::string_view msgid, std::string_view translation);
 
 }  // namespace orvel

@@ -53,23 +53,32 @@ struct SectionSpan {
   std::size_t keysEnd;
 };
 
-std::optional<SectionSpan> FindSection(const std::vector<std::string>& lines, std::string_view section) {
+template <typename Lines>
+std::optional<SectionSpan> FindSection(const Lines& lines, std::string_view section) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto name = SectionName(lines[i]);
+    const auto name = SectionName(lines[i].text);
     if (!name || !SameName(*name, section)) continue;
     SectionSpan span{i, i + 1};
-    for (std::size_t j = i + 1; j < lines.size() && !SectionName(lines[j]); ++j)
-      if (IsKeyLine(lines[j])) span.keysEnd = j + 1;
+    for (std::size_t j = i + 1; j < lines.size() && !SectionName(lines[j].text); ++j)
+      if (IsKeyLine(lines[j].text)) span.keysEnd = j + 1;
     return span;
   }
   return std::nullopt;
 }
 
-std::optional<std::size_t> FindKey(const std::vector<std::string>& lines, const SectionSpan& span,
-                                   std::string_view key) {
+template <typename Lines>
+std::optional<std::size_t> FindKey(const Lines& lines, const SectionSpan& span, std::string_view key) {
   for (std::size_t i = span.header + 1; i < span.keysEnd; ++i)
-    if (IsKeyLine(lines[i]) && SameName(KeyName(lines[i]), key)) return i;
+    if (IsKeyLine(lines[i].text) && SameName(KeyName(lines[i].text), key)) return i;
   return std::nullopt;
+}
+
+// The end a line ending at `at` has: CR LF, LF, a CR alone, or none at the end of the text.
+std::string_view LineEndAt(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return {};
+  if (text[at] == '\n') return "\n"sv;
+  const bool crLf = at + 1 < text.size() && text[at + 1] == '\n';
+  return text.substr(at, crLf ? 2 : 1);
 }
 
 }  // namespace
@@ -122,19 +131,12 @@ ProfileFile ProfileFile::Load(const std::string& path) {
   file.state_ = State::Read;
   file.byteOrderMark_ = text.starts_with(kUtf8Mark);
   if (file.byteOrderMark_) text.remove_prefix(kUtf8Mark.size());
-  if (text.empty()) return file;
-  const std::size_t firstEnd = text.find('\n');
-  if (firstEnd != std::string::npos)
-    file.lineEnd_ = firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
-  file.endsWithLineEnd_ = text.back() == '\n';
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::size_t lineEnd = end;
-    if (lineEnd > start && text[lineEnd - 1] == '\r') --lineEnd;
-    file.lines_.emplace_back(text.substr(start, lineEnd - start));
-    start = end + 1;
+    const std::size_t at = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::string_view end = LineEndAt(text, at);
+    file.lines_.push_back({std::string(text.substr(start, at - start)), std::string(end)});
+    start = at + end.size();
   }
   return file;
 }
@@ -144,7 +146,7 @@ std::optional<std::string> ProfileFile::ReadString(std::string_view section, std
   if (!span) return std::nullopt;
   const auto line = FindKey(lines_, *span, key);
   if (!line) return std::nullopt;
-  const std::string_view text = lines_[*line];
+  const std::string_view text = lines_[*line].text;
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return std::string();
   std::string_view value = Trim(text.substr(equals + 1));
@@ -164,20 +166,39 @@ std::int32_t ProfileFile::ReadInt(std::string_view section, std::string_view key
   return value ? ParseProfileInt(*value) : 0;
 }
 
+void ProfileFile::InsertLine(std::size_t at, std::string text) {
+  std::string end = "\r\n";
+  if (at > 0) {
+    Line& before = lines_[at - 1];
+    if (before.end.empty()) {
+      // The last line gets an end, and the new line becomes the last one without.
+      for (std::size_t i = at - 1; i-- > 0;) {
+        if (lines_[i].end.empty()) continue;
+        before.end = lines_[i].end;
+        break;
+      }
+      if (before.end.empty()) before.end = "\r\n";
+      end.clear();
+    } else {
+      end = before.end;
+    }
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), std::move(end)});
+}
+
 void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   const auto span = FindSection(lines_, section);
   if (!span) {
-    lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(std::string(key) + "=" + std::string(value));
+    InsertLine(lines_.size(), "[" + std::string(section) + "]");
+    InsertLine(lines_.size(), std::string(key) + "=" + std::string(value));
     return;
   }
   if (const auto line = FindKey(lines_, *span, key)) {
-    // The name keeps the spelling the file gave it.
-    lines_[*line] = std::string(KeyName(lines_[*line])) + "=" + std::string(value);
+    // The name keeps the spelling the file gave it, the line its end.
+    lines_[*line].text = std::string(KeyName(lines_[*line].text)) + "=" + std::string(value);
     return;
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(span->keysEnd),
-                std::string(key) + "=" + std::string(value));
+  InsertLine(span->keysEnd, std::string(key) + "=" + std::string(value));
 }
 
 void ProfileFile::WriteInt(std::string_view section, std::string_view key, std::int32_t value) {
@@ -187,11 +208,7 @@ void ProfileFile::WriteInt(std::string_view section, std::string_view key, std::
 bool ProfileFile::Save() const {
   if (state_ == State::Unreadable || state_ == State::Utf16) return false;
   std::string text(byteOrderMark_ ? kUtf8Mark : std::string_view());
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    text += lines_[i];
-    // A last line that had no line end keeps it that way, unless lines now follow it.
-    if (i + 1 < lines_.size() || endsWithLineEnd_) text += lineEnd_;
-  }
+  for (const Line& line : lines_) text += line.text + line.end;
   return ReplaceRegularFile(path_, text) == FileStatus::Ok;
 }
 

@@ -10,11 +10,16 @@
 namespace orvel {
 
 // An INI file edited the way the Windows profile-string functions edit one: every line the file holds
-// stays as it is (comments, other sections, blank lines, its line ends); a key that exists is replaced in
-// place, a new key goes after the last key line of its section, a missing section is added at the end of
-// the file. Section and key names match without regard to case. Lines without '=' count as keys, ';' at
-// the start of a line makes a comment, and the first of two equal sections is the one used. A UTF-8
-// byte-order mark at the start is passed over and written back; UTF-16 files are not handled at all.
+// stays as it is (comments, other sections, blank lines, each line's own end); a key that exists is
+// replaced in place, a new key goes after the last key line of its section, a missing section is added
+// at the end of the file. Section and key names match without regard to case. Lines without '=' count
+// as keys, ';' at the start of a line makes a comment, and the first of two equal sections is the one
+// used. A UTF-8 byte-order mark at the start is passed over and written back; UTF-16 files are not
+// handled at all.
+// A line ends at LF, at CR LF or at a CR alone, so a CR is never part of a value. A new line takes the
+// end of the line it follows. A last line without an end stays so; where a line is added after it, it
+// gets the end of the nearest line before it that has one (CR LF in a file without any), and the added
+// line becomes the last line without an end.
 class ProfileFile {
  public:
   enum class State {
@@ -45,10 +50,14 @@ class ProfileFile {
  private:
   std::string path_;
   State state_ = State::Missing;
+  struct Line {
+    std::string text;
+    std::string end;  // "\r\n", "\n", "\r", or empty for a last line without one
+  };
+  void InsertLine(std::size_t at, std::string text);
+
   bool byteOrderMark_ = false;
-  std::vector<std::string> lines_;  // without their line ends
-  std::string lineEnd_ = "\r\n";    // the file's own, CR LF for a new file
-  bool endsWithLineEnd_ = true;
+  std::vector<Line> lines_;
 };
 
 // One-key forms; each loads and saves the file once.

@@ -94,6 +94,61 @@ TEST(MoCatalogue, UsesOnlyTranslationsWithTheConversionsOfTheirMsgid) {
   EXPECT_EQ(catalogue->rejected().size(), rejected);
 }
 
+TEST(MoCatalogue, ATranslationMustTakeTheArgumentsPrintfReadsForItsMsgid) {
+  const struct {
+    const char* msgid;
+    const char* translation;
+    bool taken;
+  } cases[] = {
+      {"In %s gespeichert", "Saved in %s", true},
+      {"%s von %d", "%2$d of %1$s", true},    // reordered by position
+      {"%s: %d", "%1$s: %2$d (%1$s)", true},  // a position used twice with one type
+      {"%d. port-ID: %lu", "%d. port ID: %lu", true},
+      {"%x hex", "%u hex", true},
+      {"Wert %5.1f", "value %-.2f", true},
+      {"%*d Zeichen", "%*d characters", true},
+      {"%s: %*d", "%1$s: %3$*2$d", true},  // width and value by position
+      {"%c Taste", "%c key", true},
+      {"100%% fertig", "100%% done", true},
+      {"Nur Text", "Just text", true},
+      {"Verbr.%", "Cons.%", true},  // no arguments: never formatted
+      {"Verbr.%", "Cons.%s", false},
+      {"In %s gespeichert", "In%*m %s gespeichert", false},  // %m reads nothing, its '*' an int
+      {"In %s gespeichert", "In %w%s %s", false},            // %w is no conversion; two strings follow
+      {"%s von %d", "%1$s of %3$d", false},                  // the second argument untyped
+      {"%s von %d", "%2$y %1$s", false},                     // the same with an unknown conversion
+      {"%1$s von %3$d", "%1$s of %3$d", false},              // equal, but glibc cannot type the second
+      {"%s von %d", "%1$s of %d", false},                    // the plain %d reads the first argument
+      {"%d Ports", "%1$s %d ports", false},                  // so does this, typed int in the end
+      {"%s", "%1$*1$s", false},                              // a string read as its own width
+      {"%s", "%lls", false},
+      {"%s", "%Ls", false},
+      {"%s", "%qs", false},
+      {"%s", "%ls", false},
+      {"%s", "%zs", false},
+      {"%c Taste", "%lc key", false},
+      {"Wert %f", "value %llf", false},
+      {"Wert %f", "value %Lf", false},
+      {"%d Ports", "%hhhd ports", false},  // stacked modifiers: no conversion at all
+      {"%d Ports", "%lhd ports", false},
+      {"%d Ports", "%qd ports", false},
+      {"%d Ports", "%ld ports", false},
+      {"%d Ports", "%hd ports", false},
+      {"%d Ports", "%hhd ports", false},
+      {"%lu Bytes", "%u bytes", false},
+      {"%d Ports", "%d ports %", false},  // ends inside a conversion: printf fails
+      {"%d Ports", "%d ports %5", false},
+      {"%d Ports", "%d ports %l", false},
+      {"%d Ports", "%d ports%n", false},
+      {"%d Ports", "%s ports", false},
+      {"%d Ports", "ports", false},
+      {"Nur Text", "Text with %s", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TakesTheSameArguments(c.msgid, c.translation), c.taken) << c.msgid << " -> " << c.translation;
+  }
+}
+
 TEST(MoCatalogue, RefusesACatalogueInAnotherCharacterSet) {
   std::string error;
   EXPECT_FALSE(MoCatalogue::Parse(ReadCatalogue("latin1.mo"), &error));

@@ -85,6 +85,59 @@ TEST_F(ProfileIniTest, NewKeysGoAfterTheLastKeyLineOfTheirSection) {
   }
 }
 
+TEST_F(ProfileIniTest, EveryLineKeepsItsOwnEnd) {
+  // Each file gets 128 replaced and 129 appended in [OrvelSetup]; the other lines stay byte for byte.
+  const struct {
+    const char* what;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"last section in LF, the rest in CR LF", "[Auto]\r\nFarbe=rot\r\n\r\n[OrvelSetup]\n128=7\n",
+       "[Auto]\r\nFarbe=rot\r\n\r\n[OrvelSetup]\n128=9\n129=4\n"},
+      {"first section in LF, the last in CR LF", "[Auto]\nFarbe=rot\n\n[OrvelSetup]\r\n128=7\r\n",
+       "[Auto]\nFarbe=rot\n\n[OrvelSetup]\r\n128=9\r\n129=4\r\n"},
+      {"ends mixed inside the section", "[OrvelSetup]\r\n128=7\n130=1\r\n",
+       "[OrvelSetup]\r\n128=9\n130=1\r\n129=4\r\n"},
+      {"CR alone", "[OrvelSetup]\r128=7\r; Kommentar\r", "[OrvelSetup]\r128=9\r129=4\r; Kommentar\r"},
+      {"a last CR without LF", "[OrvelSetup]\r\n128=7\r\n[Sonst]\r\nx=1\r",
+       "[OrvelSetup]\r\n128=9\r\n129=4\r\n[Sonst]\r\nx=1\r"},
+      {"the replaced line is the last, without an end", "[OrvelSetup]\n130=1\n128=7",
+       "[OrvelSetup]\n130=1\n128=9\n129=4"},
+      {"a missing section after an LF section", "[Auto]\r\nFarbe=rot\r\n[Sonst]\nx=1\n",
+       "[Auto]\r\nFarbe=rot\r\n[Sonst]\nx=1\n[OrvelSetup]\n128=9\n129=4\n"},
+      {"a missing section after a CR alone at the end", "[Sonst]\r\nx=1\r",
+       "[Sonst]\r\nx=1\r[OrvelSetup]\r128=9\r129=4\r"},
+      {"a missing section after a last line without an end", "[Sonst]\nx=1",
+       "[Sonst]\nx=1\n[OrvelSetup]\n128=9\n129=4"},
+      {"one line without an end", "x=1", "x=1\r\n[OrvelSetup]\r\n128=9\r\n129=4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Write("werte.ini", c.before);
+    ASSERT_TRUE(WriteProfileInts(path, "OrvelSetup", {{"128", 9}, {"129", 4}}));
+    EXPECT_EQ(Contents(path), c.after);
+  }
+}
+
+TEST_F(ProfileIniTest, ACarriageReturnEndsALineBeforeAndAfterASave) {
+  // CR CR LF is a line ended by a CR alone and an empty line: the CR is no part of the value.
+  const std::string before = "[OrvelSetup]\n128=5\r\r\n129=6\r\n130=7\r";
+  const std::string path = Write("werte.ini", before);
+  const auto values = [&] {
+    const ProfileFile file = ProfileFile::Load(path);
+    return std::vector<std::optional<std::string>>{file.ReadString("OrvelSetup", "128"),
+                                                   file.ReadString("OrvelSetup", "129"),
+                                                   file.ReadString("OrvelSetup", "130")};
+  };
+  const std::vector<std::optional<std::string>> expected{"5", "6", "7"};
+  EXPECT_EQ(values(), expected);
+  EXPECT_EQ(ReadProfileInt(path, "OrvelSetup", "128"), 5);
+
+  ASSERT_TRUE(WriteProfileInt(path, "OrvelSetup", "131", 1));
+  EXPECT_EQ(Contents(path), before + "131=1\r");
+  EXPECT_EQ(values(), expected);
+}
+
 TEST_F(ProfileIniTest, AMissingFileIsCreatedWithCrLf) {
   const std::string path = PathOf("neu.ini");
   ASSERT_TRUE(WriteProfileInts(path, "OrvelSetup", {{"Version", 130}, {"128", 0}, {"245", 44}}));

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/controls/radio_group.h"
+#include "platform/text_format.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "ui_controls_test_form.h"
@@ -56,6 +57,39 @@ TEST_F(TranslationTest, TextsAndFormsFollowTheChosenLanguage) {
   Ui::ControlsTestForm ui;
   ui.setupUi(&form);
   EXPECT_EQ(ui.rgGrad->title(), "Temperatur");
+}
+
+// A German catalogue beside the program whose translations printf would read wrongly: those fall back to
+// the German text, and filling them with the program's arguments gives that text.
+class TranslationFormats : public ::testing::Test {
+ protected:
+  // Without a catalogue again afterwards, whatever the test reached.
+  ~TranslationFormats() override { UseLanguage("de", dir_.path() / "fehlt" / "orvelsetup"); }
+
+  testing::TempDir dir_;
+};
+
+TEST_F(TranslationFormats, TranslationsPrintfWouldReadWronglyAreNotUsed) {
+  const auto folder = dir_.path() / "locale" / "de" / "LC_MESSAGES";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(std::string(ORVEL_TEST_CATALOGUES) + "/odd_formats.mo", folder / "default.mo");
+  const std::filesystem::path program = dir_.path() / "orvelsetup";
+  UseLanguage("de", program);
+
+  EXPECT_EQ(_("Uhr stellen"), "Uhrzeit stellen");  // the catalogue is in use
+  // Each is checked before it is filled: a wrong one could end the test binary.
+  ASSERT_EQ(_("In %s gespeichert"), "In %s gespeichert");
+  EXPECT_EQ(FormatText(_("In %s gespeichert"), "/home/anna/werte.ini"),
+            "In /home/anna/werte.ini gespeichert");
+  ASSERT_EQ(_("Fehler: %s"), "Fehler: %s");
+  EXPECT_EQ(FormatText(_("Fehler: %s"), "kein Echo"), "Fehler: kein Echo");
+  ASSERT_EQ(_("Schreibe Block %3d von %3d Blöcken"), "Schreibe Block %3d von %3d Blöcken");
+  EXPECT_EQ(FormatText(_("Schreibe Block %3d von %3d Blöcken"), 9, 64), "Schreibe Block   9 von  64 Blöcken");
+  // Reordered arguments of the same types are a good translation.
+  const char* access =
+      "Keine Berechtigung für %s: nur Mitglieder der Gruppe %s dürfen die Schnittstelle öffnen.";
+  ASSERT_EQ(_(access), "%2$s allein darf %1$s öffnen.");
+  EXPECT_EQ(FormatText(_(access), "/dev/ttyUSB0", "dialout"), "dialout allein darf /dev/ttyUSB0 öffnen.");
 }
 
 }  // namespace
