@@ -67,18 +67,30 @@ inline std::string MakePath(const std::filesystem::path& folder, PathKind kind, 
 }
 
 // Runs act in a child process in which no file may grow beyond limit bytes: a write past it fails
-// (EFBIG) as on a full disk. Returns act's result as the child's exit code, or -1 when the child died.
+// (EFBIG) as on a full disk. Returns act's result as the child's exit code, or -1 when the child died
+// (125 when the limit could not be set).
 inline int RunWithFileSizeLimit(std::uint64_t limit, const std::function<int()>& act) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &small);
+    // Only the soft limit, so that act can lift it again (LiftFileSizeLimit).
+    rlimit small{};
+    if (::getrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(125);
+    small.rlim_cur = limit;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(125);
     ::_exit(act());
   }
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Within act of RunWithFileSizeLimit: files may grow again as the disk has room once more.
+inline bool LiftFileSizeLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  limit.rlim_cur = limit.rlim_max;
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 }  // namespace orvel::testing
