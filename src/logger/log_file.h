@@ -20,9 +20,9 @@ std::string CsvHeaderLine(const ColumnChoice& chosen, const std::string& separat
 // A CSV data line: every chosen column followed by the separator, the last one included.
 std::string CsvDataLine(const LiveColumns& texts, const ColumnChoice& chosen, const std::string& separator);
 
-// Appends the lines to the log file (created when absent) and closes it again; false when it could not be
-// opened or written, and at once, without waiting, when the path names no regular file (a folder, a FIFO,
-// a device).
+// Appends the lines to the log file (created when absent) and closes it again, all of them or none; false
+// when it could not be opened or written, and at once, without waiting, when the path names no regular
+// file (a folder, a FIFO, a device).
 bool AppendLogLines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace orvel

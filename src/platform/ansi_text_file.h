@@ -15,8 +15,8 @@ enum class TextFileMode { Replace, Append };
 
 // Writes lines (UTF-8) as a text file of the C streams on Windows: cp1252, CR LF after every line.
 // Replace creates the file or puts a new one in its place (written beside it, so a failure keeps the old
-// one); Append adds to its end. Only regular files are written (see regular_file.h). False when the file
-// could not be opened or not every byte reached it.
+// one, its owner and its mode); Append adds to its end, all lines or none. Only regular files are written
+// (see regular_file.h). False when the file could not be opened or not every byte reached it.
 bool WriteAnsiTextFile(const std::string& path, const std::vector<std::string>& lines,
                        TextFileMode mode = TextFileMode::Replace);
 

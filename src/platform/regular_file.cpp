@@ -81,6 +81,34 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Gives the new file the old one's owner and group, where they differ from what it got.
+bool TakeOwner(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
+  return ::fchown(fd, now.st_uid == old.st_uid ? static_cast<uid_t>(-1) : old.st_uid,
+                  now.st_gid == old.st_gid ? static_cast<gid_t>(-1) : old.st_gid) == 0;
+}
+
+// Writes the file itself where no new file can take its place with its owner. The room is claimed
+// first, so that a full disk or a size limit fails before the old contents change.
+FileStatus RewriteInPlace(const std::string& path, std::string_view bytes) {
+  FileStatus status = FileStatus::Ok;
+  struct stat st {};
+  Descriptor file(OpenRegular(path, O_WRONLY, &status, &st));
+  if (status != FileStatus::Ok) return status == FileStatus::Missing ? FileStatus::CannotOpen : status;
+  const auto length = static_cast<off_t>(bytes.size());
+  if (length > st.st_size && ::posix_fallocate(file.get(), 0, length) != 0) {
+    // What was claimed before the room ran out is given back.
+    static_cast<void>(::ftruncate(file.get(), st.st_size));
+    return FileStatus::WriteFailed;
+  }
+  bool written =
+      WriteAll(file.get(), bytes) && ::ftruncate(file.get(), length) == 0 && ::fsync(file.get()) == 0;
+  written = file.Close() && written;
+  return written ? FileStatus::Ok : FileStatus::WriteFailed;
+}
+
 }  // namespace
 
 FileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
@@ -132,7 +160,20 @@ FileStatus ReplaceRegularFile(const std::string& path, std::string_view bytes) {
   const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
   std::string temporary = target.substr(0, nameAt) + "." + target.substr(nameAt) + ".XXXXXX";
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (file.get() < 0) return FileStatus::CannotOpen;
+  if (file.get() < 0) {
+    // A folder that takes no new file cannot keep a file we may write from being written.
+    if (found == FileStatus::Ok && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, bytes);
+    return FileStatus::CannotOpen;
+  }
+  if (found == FileStatus::Ok && !TakeOwner(file.get(), st)) {
+    // Only the file's owner or root may give a file away; anyone else keeps the owner by writing the
+    // file itself.
+    const int error = errno;
+    file.Close();
+    ::unlink(temporary.c_str());
+    return error == EPERM || error == EINVAL ? RewriteInPlace(target, bytes) : FileStatus::WriteFailed;
+  }
+  // After the owner: a change of owner clears the set-id bits.
   const mode_t mode = found == FileStatus::Ok ? st.st_mode & 07777 : NewFileMode();
   bool written = ::fchmod(file.get(), mode) == 0 && WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
   written = file.Close() && written;
@@ -149,9 +190,20 @@ FileStatus AppendToRegularFile(const std::string& path, std::string_view bytes) 
   if (status != FileStatus::Ok && status != FileStatus::Missing) return status;
   Descriptor file(OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, &status, &st));
   if (status != FileStatus::Ok) return status == FileStatus::Missing ? FileStatus::CannotOpen : status;
-  const bool written = WriteAll(file.get(), bytes);
-  // Closing is where some file systems report the bytes that found no room.
-  return file.Close() && written ? FileStatus::Ok : FileStatus::WriteFailed;
+  // All or nothing: bytes that found no room are cut off again, so the file never ends in part of them.
+  const off_t before = st.st_size;
+  if (!WriteAll(file.get(), bytes)) {
+    static_cast<void>(::ftruncate(file.get(), before));
+    return FileStatus::WriteFailed;
+  }
+  // Closing is where some file systems report the bytes that found no room; a second descriptor keeps
+  // the file at hand to cut them off then.
+  Descriptor spare(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
+  if (!file.Close()) {
+    if (spare.get() >= 0) static_cast<void>(::ftruncate(spare.get(), before));
+    return FileStatus::WriteFailed;
+  }
+  return FileStatus::Ok;
 }
 
 }  // namespace orvel

@@ -27,13 +27,16 @@ struct FileRead {
 // Reads a regular file of at most maxBytes bytes; a larger one is refused without reading it all.
 FileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes);
 
-// Gives the file exactly these bytes. They are written to a new file beside it, which is then renamed
-// over it: whatever fails on the way, the old file stays as it was. A missing file is created; a path
-// that names something else than a regular file is refused. A symbolic link stays a link: its target is
-// replaced.
+// Gives the file exactly these bytes. They are written to a new file beside it, with the old one's
+// owner, group and mode, which is then renamed over it: whatever fails on the way, the old file stays
+// as it was. Where the new file cannot take the old owner (a file of another user that we may write) or
+// the folder takes no new file, the file itself is written instead, once there is room for the bytes.
+// A missing file is created; a path that names something else than a regular file is refused. A
+// symbolic link stays a link: its target is replaced.
 FileStatus ReplaceRegularFile(const std::string& path, std::string_view bytes);
 
-// Adds the bytes to the end of a regular file, created when missing.
+// Adds the bytes to the end of a regular file, created when missing. All or nothing: when not every
+// byte reaches the file, it is cut back to the length it had.
 FileStatus AppendToRegularFile(const std::string& path, std::string_view bytes);
 
 }  // namespace orvel

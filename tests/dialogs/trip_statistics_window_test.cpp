@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAccessibleActionInterface>
 #include <QDir>
@@ -418,6 +420,25 @@ TEST_F(TripStatisticsTest, ASaveThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(path), "the last export\r\n");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"daten.txt"});
+}
+
+// Root exporting over a user's file (the program started with sudo for the port) leaves it the user's.
+TEST_F(TripStatisticsTest, AnExportOverAnotherUsersFileKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another user";
+  const std::string path = Path("daten.csv");
+  { std::ofstream(path, std::ios::binary) << "the last export\r\n"; }
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+  buffer.fill(0);
+  Show();
+  Save(1, path);
+  EXPECT_THAT(testing::MemoLines(*controls.Memo1), ElementsAre("Daten gespeichert!", path));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_NE(ReadFile(path), "the last export\r\n");
 }
 
 }  // namespace

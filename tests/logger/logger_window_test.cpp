@@ -19,6 +19,7 @@
 #include "logger/logger_interval.h"
 #include "main/main_window.h"
 #include "platform/settings_store.h"
+#include "support/file_kinds.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
@@ -660,6 +661,46 @@ TEST_F(LoggerWindowTest, ARecordThatCannotBeWrittenIsShownAtOnceUntilARecordReac
                 std::string(mode.firstWritten) + (mode.index == 2 ? "4;87;\r\n" : "4\r\n87\r\nEnd\r\n"));
       c.bbStop->click();
     }
+  }
+}
+
+// A record that finds no room (here: a file size limit, as a full disk would) leaves no piece of itself:
+// the file holds whole records only, and a CSV header that did not fit with its record is still due
+// when the disk has room again.
+TEST_F(LoggerWindowTest, ARecordThatFindsNoRoomLeavesNoPieceAndAHeaderWaitsForRoom) {
+  const std::string header = "Datensatz;Geschwindigkeit [kmh];\r\n";  // 34 bytes, each record 7
+  const struct {
+    const char* mode;
+    int index;
+    std::uint64_t limit;
+    // The file when records 1 to 6 have met the limit, and what record 7 adds once it is lifted.
+    std::string atTheLimit;
+    std::string added;
+  } cases[] = {
+      {"CSV", 2, 20, "", header + "7;87;\r\n"},
+      {"CSV", 2, 40, "", header + "7;87;\r\n"},
+      {"CSV", 2, 41, header + "1;87;\r\n", "7;87;\r\n"},
+      {"CSV", 2, 61, header + "1;87;\r\n2;87;\r\n3;87;\r\n", "7;87;\r\n"},
+      {"CSV", 2, 62, header + "1;87;\r\n2;87;\r\n3;87;\r\n4;87;\r\n", "7;87;\r\n"},
+      {"ASCII", 1, 30, "1\r\n87\r\nEnd\r\n2\r\n87\r\nEnd\r\n", "7\r\n87\r\nEnd\r\n"},
+  };
+  form.show();
+  Choose({0, 4});
+  for (const auto& run : cases) {
+    SCOPED_TRACE(std::string(run.mode) + " " + std::to_string(run.limit));
+    const std::string path = Path((std::string(run.mode) + std::to_string(run.limit) + ".log").c_str());
+    c.rgDaten->setItemIndex(run.index);
+    const int child = testing::RunWithFileSizeLimit(run.limit, [&] {
+      StartWith(path);
+      for (int record = 2; record <= 6; ++record) form.Timer1Timer(form.Timer1);
+      if (ReadBytes(path) != run.atTheLimit) return 1;
+      if (!c.lblStatus->text().startsWith("Fehler: Datei konnte nicht geschrieben werden!")) return 2;
+      if (!testing::LiftFileSizeLimit()) return 3;
+      form.Timer1Timer(form.Timer1);
+      return c.lblStatus->text().isEmpty() ? 0 : 4;
+    });
+    EXPECT_EQ(child, 0);
+    EXPECT_EQ(ReadBytes(path), run.atTheLimit + run.added);
   }
 }
 

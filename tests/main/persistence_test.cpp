@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QSettings>
 #include <algorithm>
@@ -155,8 +158,8 @@ TEST_F(PersistenceTest, IniLoadReadsEveryByte) {
 
   const std::uint8_t expected[] = {2, 31, 16, 255, 44, 0};
   EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), app.ConfigImage.begin()));
-  EXPECT_TRUE(std::all_of(app.ConfigImage.begin() + 6, app.ConfigImage.begin() + 118,
-                          [](auto b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(app.ConfigImage.begin() + 6, app.ConfigImage.begin() + 118, [](auto b) { return b == 0; }));
   EXPECT_EQ(app.ConfigImage[118], 255);  // outside the settings block: untouched
   EXPECT_EQ(MemoLines().back().toStdString(), path + " geladen");
 }
@@ -314,6 +317,26 @@ TEST_F(PersistenceTest, IniSaveThatFailsPartWayKeepsTheOldFile) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"mine.ini"});
+}
+
+// Root saving into a user's INI file (the program started with sudo for the port) leaves it the user's.
+TEST_F(PersistenceTest, IniSaveKeepsTheFilesOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another user";
+  testing::TempDir dir;
+  const std::string path = (dir.path() / "mine.ini").string();
+  WriteFile(path, "[Other]\r\nkey=1\r\n");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+  Start();
+  ui.saveAnswers.push_back(path);
+  form1().ui->bSave->click();
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_EQ(ReadProfileInt(path, "OrvelSetup", "Version"), 130);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 // Files written by Windows tools: a UTF-8 mark before the section, values in quotes.

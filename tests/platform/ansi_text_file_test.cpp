@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/file_kinds.h"
+
 namespace orvel {
 namespace {
 
@@ -77,9 +79,10 @@ TEST_F(AnsiTextFile, ReplaceEmptiesAndAppendAdds) {
 TEST_F(AnsiTextFile, ReportsFilesThatCannotBeOpenedOrWritten) {
   EXPECT_FALSE(WriteAnsiTextFile(Path("missing/folder/daten.txt"), {"x"}));
   EXPECT_FALSE(WriteAnsiTextFile(dir.path().toStdString(), {"x"})) << "a folder is no file";
-  if (std::filesystem::exists("/dev/full")) {
-    EXPECT_FALSE(WriteAnsiTextFile("/dev/full", {"x"})) << "a device is no file";
-  }
+  const std::string device = testing::WritableDevice();
+  ASSERT_FALSE(device.empty());
+  EXPECT_FALSE(WriteAnsiTextFile(device, {"x"})) << "a device is no file";
+  EXPECT_FALSE(WriteAnsiTextFile(device, {"x"}, TextFileMode::Append)) << "a device is no file";
 }
 
 }  // namespace

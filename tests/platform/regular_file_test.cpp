@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "support/file_kinds.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace orvel {
 namespace {
@@ -123,6 +125,128 @@ TEST(RegularFile, AReplacedFileKeepsItsPermissionsAndItsLink) {
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"link.txt", "target.txt"}));
+}
+
+// An append that finds no room (here: a file size limit, as a full disk would) leaves the file as it
+// was, however many of its bytes would have fitted; once there is room again the next one goes whole.
+TEST(RegularFile, AnAppendIsAllOrNothing) {
+  const struct {
+    std::uint64_t limit;
+    bool fits;
+  } cases[] = {{5, false}, {6, false}, {16, false}, {17, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    testing::TempDir dir;
+    const std::string path =
+        testing::MakePath(dir.path(), PathKind::Regular, Use::Write, "Log1.csv", "old\r\n");
+    const int child = testing::RunWithFileSizeLimit(c.limit, [&] {
+      const FileStatus expected = c.fits ? FileStatus::Ok : FileStatus::WriteFailed;
+      if (AppendToRegularFile(path, "1;2;3;4;5;\r\n") != expected) return 1;
+      if (Contents(path) != (c.fits ? "old\r\n1;2;3;4;5;\r\n" : "old\r\n")) return 2;
+      if (!testing::LiftFileSizeLimit()) return 3;
+      return AppendToRegularFile(path, "6;7;\r\n") == FileStatus::Ok ? 0 : 4;
+    });
+    EXPECT_EQ(child, 0);
+    EXPECT_EQ(Contents(path), c.fits ? "old\r\n1;2;3;4;5;\r\n6;7;\r\n" : "old\r\n6;7;\r\n");
+  }
+}
+
+std::string Name(FileStatus status) {
+  return status == FileStatus::Ok ? "Ok" : "failed " + std::to_string(static_cast<int>(status));
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// Root saving into a user's file (the program started with sudo for the port) leaves it the user's.
+TEST(RegularFile, AReplacedFileKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another user";
+  // Set-id bits included: a change of owner after the mode would clear them.
+  for (const mode_t mode : {mode_t{0664}, mode_t{02775}, mode_t{0600}}) {
+    SCOPED_TRACE(mode);
+    testing::TempDir dir;
+    const std::string path = testing::MakePath(dir.path(), PathKind::Regular, Use::Write, "mine.ini", "old");
+    ASSERT_EQ(::chown(path.c_str(), testing::kNobodyUid, testing::kNobodyGid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    const ino_t oldFile = StatOf(path).st_ino;
+
+    ASSERT_EQ(ReplaceRegularFile(path, "new"), FileStatus::Ok);
+    const struct stat after = StatOf(path);
+    EXPECT_EQ(after.st_uid, testing::kNobodyUid);
+    EXPECT_EQ(after.st_gid, testing::kNobodyGid);
+    EXPECT_EQ(after.st_mode & 07777, mode);
+    EXPECT_NE(after.st_ino, oldFile) << "written beside and renamed";
+    EXPECT_EQ(Contents(path), "new");
+    EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"mine.ini"});
+  }
+}
+
+// Where no new file can take the old one's place with its owner, the file itself is written: it keeps
+// owner, group and mode, and nothing is left beside it. A save that finds no room keeps the old contents.
+TEST(RegularFile, AFileThatCannotBeReplacedWithItsOwnerIsWrittenInPlace) {
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* what;
+    bool rootOnly;
+    // The folder's owner and mode, the file's owner and mode; root hands them to nobody, who writes.
+    bool folderOfWriter;
+    mode_t folderMode;
+    bool fileOfWriter;
+    mode_t fileMode;
+  } cases[] = {
+      {"a folder that takes no new file", false, true, 0555, true, 0640},
+      {"a folder nobody may write, a file anyone may", false, false, 0755, false, 0666},
+      {"a file of another user in a folder of the writer", true, true, 0755, false, 0666},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.rootOnly && !root) continue;  // nobody else can give a file to another user
+    if (!c.folderOfWriter && !c.fileOfWriter && !root) continue;
+    testing::TempDir dir;
+    const fs::path folder = dir.path() / "folder";
+    fs::create_directory(folder);
+    const std::string path = (folder / "mine.ini").string();
+    std::ofstream(path, std::ios::binary) << "[A]\r\nkey=old\r\n";
+    if (root) {
+      // nobody passes the test's folder; the owners are set as the case says.
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+      if (c.folderOfWriter) {
+        ASSERT_EQ(::chown(folder.c_str(), testing::kNobodyUid, testing::kNobodyGid), 0);
+      }
+      if (c.fileOfWriter) {
+        ASSERT_EQ(::chown(path.c_str(), testing::kNobodyUid, testing::kNobodyGid), 0);
+      }
+    }
+    ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    const struct stat before = StatOf(path);
+
+    // What the writer saw, step by step.
+    const std::string seen = testing::AsUnprivilegedUser([&] {
+      std::string steps = Name(ReplaceRegularFile(path, "[A]\r\n"));
+      steps += "|" + Contents(path);
+      // Longer than the old contents, beyond a size limit: the old contents stay.
+      const int limited = testing::RunWithFileSizeLimit(20, [&] {
+        return ReplaceRegularFile(path, std::string(100, 'n')) == FileStatus::WriteFailed ? 0 : 1;
+      });
+      steps += "|" + std::to_string(limited) + "|" + Contents(path);
+      return steps + "|" + Name(ReplaceRegularFile(path, "[A]\r\nkey=a longer value\r\n"));
+    });
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    if (seen == "cannot become nobody") GTEST_SKIP() << "this system refuses to switch to nobody";
+
+    EXPECT_EQ(seen, "Ok|[A]\r\n|0|[A]\r\n|Ok");
+    EXPECT_EQ(Contents(path), "[A]\r\nkey=a longer value\r\n");
+    const struct stat after = StatOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(FolderListing(folder), std::vector<std::string>{"mine.ini"});
+  }
 }
 
 }  // namespace
