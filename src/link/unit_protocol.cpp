@@ -1,5 +1,7 @@
 #include "link/unit_protocol.h"
 
+#include <utility>
+
 namespace orvel {
 
 namespace {
@@ -73,9 +75,14 @@ std::string UnitExchanges::AccessRefusalLine() const {
       refusal->device.c_str(), refusal->group.c_str());
 }
 
+std::vector<std::string> UnitExchanges::OpenFailureLines() const {
+  std::vector<std::string> lines{_("Fehler beim öffnen der Schnittstelle!")};
+  if (auto refusal = AccessRefusalLine(); !refusal.empty()) lines.push_back(std::move(refusal));
+  return lines;
+}
+
 void UnitExchanges::ReportOpenFailure() {
-  MemoLine("Fehler beim öffnen der Schnittstelle!");
-  if (const auto line = AccessRefusalLine(); !line.empty()) host_.AddLogLine(line);
+  for (const std::string& line : OpenFailureLines()) host_.AddLogLine(line);
   host_.Beep();
 }
 

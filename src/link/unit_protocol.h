@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "link/link_host.h"
 #include "link/link_state.h"
@@ -68,8 +69,11 @@ class UnitExchanges {
   // Pieces of the exchange sequence for callers that run their own exchanges.
   // Opens the link; false (nothing else done) when no link could be opened.
   bool OpenForExchange();
-  // After a failed open: the failure line, the line of AccessRefusalLine where there is one, the beep.
+  // After a failed open: the lines of OpenFailureLines in the main window's log, then the beep.
   void ReportOpenFailure();
+  // After a failed open: the failure line and, where there is one, the line of AccessRefusalLine;
+  // translated, for whichever window ran the exchange.
+  std::vector<std::string> OpenFailureLines() const;
   // After a failed open for lack of permission: a line naming the device and the group that may open
   // it; otherwise empty.
   std::string AccessRefusalLine() const;

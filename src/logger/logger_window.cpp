@@ -215,6 +215,13 @@ std::optional<UnitExchanges> TForm10::Link() {
   return app_.Form1->Exchanges();
 }
 
+bool TForm10::OpenForRun(UnitExchanges& link) {
+  const bool open = link.OpenForExchange();
+  // The logger writes nothing into the main window's log: the reason shows here, where the run is.
+  openFailure_ = open ? std::vector<std::string>{} : link.OpenFailureLines();
+  return open;
+}
+
 void TForm10::ReleasePin(UnitExchanges& link) {
   link.transport().SetLinkPin(app_.link.LinkHandle, kExchangePinMask, kExchangePinMask);
   link.clock().Sleep(kPinReleaseMs);
@@ -259,13 +266,18 @@ void TForm10::bbFileClick(QObject* /*Sender*/) {
   state.CsvHeaderDue = true;
   state.MissedPolls = 0;
   failedPath_.clear();
+  openFailure_.clear();
   ShowStatus();
   const int interval = IntervalMs(ui->udIntervall->position());
   Timer1->setInterval(interval);
 
   std::optional<UnitExchanges> link = Link();
-  // Without a link the window stays locked without timer until stopped.
-  if (!link || !link->OpenForExchange()) return;
+  if (!link || !OpenForRun(*link)) {
+    // Nothing runs without a link: the window is ready for the next start at once, with the reason shown.
+    LockOptions(false);
+    ShowStatus();
+    return;
+  }
   if (interval >= kHeldLinkLimitMs) {
     state.LinkHeld = false;
   } else if (!state.LinkHeld) {
@@ -301,10 +313,14 @@ void TForm10::Timer1Timer(QObject* /*Sender*/) {
 }
 
 void TForm10::PollOnce() {
-  std::optional<UnitExchanges> link = Link();
-  // Without a link the timer goes on; the next tick tries to open it again.
-  if (!link || !link->OpenForExchange()) return;
   LoggerState& state = app_.logger;
+  std::optional<UnitExchanges> link = Link();
+  // A poll without a link brings no record either; the timer goes on and the next tick tries again.
+  if (!link || !OpenForRun(*link)) {
+    ++state.MissedPolls;
+    ShowStatus();
+    return;
+  }
   if (!state.LinkHeld) link->BeginExchange(kPinSettleMs);
 
   link->SendCommandFrame(SimpleCommand(CmdGetLiveRecord));
@@ -367,6 +383,7 @@ void TForm10::WriteRecord() {
 
 void TForm10::ShowStatus() {
   QStringList texts;
+  for (const std::string& line : openFailure_) texts << QString::fromStdString(line);
   if (!failedPath_.empty()) {
     texts << QString::fromStdString(_("Fehler: Datei konnte nicht geschrieben werden!"));
     // The whole name is in edFile; here its ends are what tells the file apart.

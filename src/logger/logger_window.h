@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/unit_protocol.h"
 #include "logger/live_record.h"
@@ -68,6 +69,8 @@ class TForm10 : public QDialog {
  private:
   // The link exchanges, logging through the main window; none without it.
   std::optional<UnitExchanges> Link();
+  // Opens the link for a start or a tick; why it did not open stays in view until it opens.
+  bool OpenForRun(UnitExchanges& link);
   void ReleasePin(UnitExchanges& link);
   void LockOptions(bool locked);
   void PollOnce();
@@ -84,6 +87,8 @@ class TForm10 : public QDialog {
   // The file the last record could not be written to; empty once a record reaches the file or a run
   // starts.
   std::string failedPath_;
+  // Why the last start or tick found no link; empty once a link opens or a run starts.
+  std::vector<std::string> openFailure_;
   bool closeStepsDone_ = false;
 };
 

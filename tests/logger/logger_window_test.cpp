@@ -1,7 +1,12 @@
 #include "logger/logger_window.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,15 +19,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
+#include "link/serial_transport.h"
 #include "logger/example_records.h"
 #include "logger/logger_interval.h"
 #include "main/main_window.h"
+#include "main/program.h"
 #include "platform/settings_store.h"
+#include "sim/pty_unit.h"
+#include "support/closed_device.h"
+#include "support/fake_device_lister.h"
 #include "support/file_kinds.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
+#include "support/temp_settings_home.h"
+#include "support/unprivileged.h"
 #include "support/widget_texts.h"
 #include "ui_logger_window.h"
 
@@ -39,6 +52,19 @@ constexpr const char* kFullRead = "read 48 -> 48";
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Ready for a start: options open, no run, no pin held.
+void ExpectIdleWindow(const TForm10& form, const LoggerState& state) {
+  const Ui::TForm10& c = *form.ui;
+  EXPECT_FALSE(c.bbFile->isHidden());
+  EXPECT_TRUE(c.gbData->isEnabled());
+  EXPECT_TRUE(c.gbIntervall->isEnabled());
+  EXPECT_TRUE(c.rgDaten->isEnabled());
+  EXPECT_FALSE(c.bbStop->isEnabled());
+  EXPECT_NE(form.palette().color(QPalette::Window), QColor(255, 255, 0));
+  EXPECT_FALSE(form.Timer1->isActive());
+  EXPECT_FALSE(state.LinkHeld);
 }
 
 class LoggerWindowTest : public testing::ProgramFixture {
@@ -90,16 +116,7 @@ class LoggerWindowTest : public testing::ProgramFixture {
     log.Clear();
     return out;
   }
-  void ExpectIdle() {
-    EXPECT_FALSE(c.bbFile->isHidden());
-    EXPECT_TRUE(c.gbData->isEnabled());
-    EXPECT_TRUE(c.gbIntervall->isEnabled());
-    EXPECT_TRUE(c.rgDaten->isEnabled());
-    EXPECT_FALSE(c.bbStop->isEnabled());
-    EXPECT_NE(form.palette().color(QPalette::Window), QColor(255, 255, 0));
-    EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_FALSE(state.LinkHeld);
-  }
+  void ExpectIdle() { ExpectIdleWindow(form, state); }
   void ExpectLocked() {
     EXPECT_TRUE(c.bbFile->isHidden());
     EXPECT_FALSE(c.gbData->isEnabled());
@@ -514,39 +531,108 @@ TEST_F(LoggerWindowTest, FromTenSecondsEachTickDrivesThePinAndStopLeavesTheLinkA
   EXPECT_THAT(TakeEvents(), IsEmpty());
 }
 
-TEST_F(LoggerWindowTest, StartWithoutLinkStaysLockedWithoutTimerUntilStopped) {
-  transport.openFails = true;
+TEST_F(LoggerWindowTest, AStartWithoutLinkShowsWhyInTheWindowAndLeavesItReadyForTheNextStart) {
+  const struct {
+    const char* what;
+    std::optional<AccessRefusal> refusal;
+    const char* status;
+  } cases[] = {
+      {"held by another program", std::nullopt, "Fehler beim öffnen der Schnittstelle!"},
+      {"no permission", AccessRefusal{"/dev/ttyUSB0", "dialout"},
+       "Fehler beim öffnen der Schnittstelle!\n"
+       "Keine Berechtigung für /dev/ttyUSB0: nur Mitglieder der Gruppe dialout dürfen die Schnittstelle "
+       "öffnen."},
+  };
+  const struct {
+    const char* what;
+    int position;
+  } intervals[] = {{"pin held for the run", 2}, {"pin driven by each tick", 11}};
   form.show();
   c.rgDaten->setItemIndex(0);
+  const QStringList mainLogBefore = MemoLines();
+  for (const auto& k : cases) {
+    for (const auto& interval : intervals) {
+      SCOPED_TRACE(std::string(k.what) + ", " + interval.what);
+      transport.openFails = true;
+      transport.refusal = k.refusal;
+      c.udIntervall->setPosition(interval.position);
+      TakeEvents();
+      c.bbFile->click();
+
+      // Nothing went to the unit, and the pin was never driven.
+      EXPECT_THAT(TakeEvents(), ElementsAre("open 1 9600"));
+      ExpectIdle();
+      EXPECT_TRUE(c.bbFile->isEnabled());
+      EXPECT_EQ(c.lblStatus->text().toStdString(), k.status);
+      EXPECT_EQ(LabelTexts()[0], "0");
+      // The reason is in this window, not in the main window's log behind it.
+      EXPECT_EQ(MemoLines(), mainLogBefore);
+      EXPECT_THAT(ui.errors, IsEmpty());
+    }
+  }
+
+  // The user frees the port and starts again: the run goes and the failure is gone.
+  transport.openFails = false;
+  c.udIntervall->setPosition(2);
   c.bbFile->click();
-  EXPECT_THAT(TakeEvents(), ElementsAre("open 1 9600"));
   ExpectLocked();
-  EXPECT_FALSE(form.Timer1->isActive());
-  EXPECT_FALSE(state.LinkHeld);
-  EXPECT_EQ(LabelTexts()[0], "0");
+  EXPECT_TRUE(form.Timer1->isActive());
+  EXPECT_TRUE(state.LinkHeld);
+  EXPECT_EQ(LabelTexts()[0], "1");
+  EXPECT_EQ(c.lblStatus->text(), "");
   c.bbStop->click();
-  EXPECT_THAT(TakeEvents(), IsEmpty());
   ExpectIdle();
-  EXPECT_THAT(ui.errors, IsEmpty());
 }
 
-TEST_F(LoggerWindowTest, ATickWithoutLinkEndsSilentlyAndTheNextOneTriesAgain) {
+TEST_F(LoggerWindowTest, PollsWithoutLinkAreMissedPollsAndTheLinkIsTriedAgainAtEachTick) {
+  // The colours a label shows as current and as out of date.
+  const QColor current = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+  const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+  ASSERT_NE(current, grey);
   form.show();
   c.rgDaten->setItemIndex(0);
   c.udIntervall->setPosition(11);
   c.bbFile->click();
-  // The user picks the port again: the link closes.
+  ASSERT_EQ(LabelTexts()[0], "1");
+  // One reply lost, then the user picks the port again (the link closes) and another program takes it.
+  unit.faults.silent = true;
+  form.Timer1Timer(form.Timer1);
+  unit.faults = {};
   form1().cbComChange(nullptr);
   transport.openFails = true;
+  transport.refusal = AccessRefusal{"/dev/ttyS0", "uucp"};
   TakeEvents();
+
   form.Timer1Timer(form.Timer1);
+  // No pin is driven without a link.
   EXPECT_THAT(TakeEvents(), ElementsAre("open 1 9600"));
+  const std::string openFailure =
+      "Fehler beim öffnen der Schnittstelle!\n"
+      "Keine Berechtigung für /dev/ttyS0: nur Mitglieder der Gruppe uucp dürfen die Schnittstelle öffnen.";
+  EXPECT_EQ(c.lblStatus->text().toStdString(), openFailure);
+  EXPECT_EQ(c.lbl0->palette().color(QPalette::WindowText), current);
   EXPECT_TRUE(form.Timer1->isActive());
+
+  // The lost reply and two polls without link: three in a row.
+  form.Timer1Timer(form.Timer1);
+  EXPECT_EQ(c.lblStatus->text().toStdString(), openFailure + "\nFehler: keine Antwort vom BC");
+  // The whole reason is in view, not cut off below the label.
+  EXPECT_LE(c.lblStatus->heightForWidth(c.lblStatus->width()), c.lblStatus->height());
+  EXPECT_EQ(c.lbl0->palette().color(QPalette::WindowText), grey);
+  EXPECT_EQ(LabelTexts()[0], "1");
+  EXPECT_EQ(state.RecordCounter, 2);
+  EXPECT_TRUE(form.Timer1->isActive());
+
+  // The port is free again: the next tick opens it and brings the next record.
   transport.openFails = false;
+  TakeEvents();
   form.Timer1Timer(form.Timer1);
   EXPECT_THAT(TakeEvents(), ElementsAre("open 1 9600", "sleep 800", "pin 1/0", "sleep 350", kPoll, kFullRead,
                                         "pin 1/1", "sleep 50"));
   EXPECT_EQ(LabelTexts()[0], "2");
+  EXPECT_EQ(c.lblStatus->text(), "");
+  EXPECT_EQ(c.lbl0->palette().color(QPalette::WindowText), current);
+  EXPECT_THAT(ui.errors, IsEmpty());
 }
 
 TEST_F(LoggerWindowTest, CancelledDialogStartsNothingAndTheSameNameIsProposedAgain) {
@@ -851,6 +937,111 @@ TEST_F(LoggerWindowTest, ClosingDuringARunStopsReleasesThePinAndSavesTheOptions)
     // Start the next way from nothing stored.
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "vexorium", "OrvelSetup").clear();
   }
+}
+
+// The logger over the real serial transport: port 5 is a device another program may hold, or one this
+// user may not open. The pauses are fake; the line is real.
+class LoggerOnASerialLineTest : public ::testing::Test {
+ protected:
+  LoggerOnASerialLineTest() { testing::EnsureApplication(); }
+  ~LoggerOnASerialLineTest() override {
+    if (windows_) app.Form1->close();
+  }
+
+  // The program as it starts, then the logger shown for display only.
+  void Start() {
+    windows_ = std::make_unique<ProgramWindows>(app);
+    app.Form1->show();
+    ASSERT_EQ(app.link.PortNumber, kPort);
+    form().show();
+    c().rgDaten->setItemIndex(0);
+  }
+  TForm10& form() { return *app.Form10; }
+  Ui::TForm10& c() { return *app.Form10->ui; }
+  std::string Status() { return c().lblStatus->text().toStdString(); }
+  // Another program opens the line and locks it, as terminal programs do.
+  int HoldElsewhere() {
+    const int fd = ::open(unit.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    return fd;
+  }
+
+  static constexpr int kPort = 5;
+  testing::TempSettingsHome home;
+  testing::TempDir tmp;
+  std::filesystem::path ports = tmp.path() / "ports";
+  sim::PtyUnit unit;
+  testing::FakeClock clock;
+  testing::FakeDeviceLister lister;
+  SerialTransport transport{clock, ports, lister};
+  testing::ScriptedUi ui;
+  AppContext app{transport, clock, ui};
+
+ private:
+  std::unique_ptr<ProgramWindows> windows_;
+};
+
+TEST_F(LoggerOnASerialLineTest, APortHeldByAnotherProgramIsShownInTheLoggerAndCountsAsMissedPolls) {
+  if (!unit.ok()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  ASSERT_TRUE(unit.LinkInto(ports, kPort));
+  ASSERT_TRUE(unit.Start());
+  Start();
+
+  int other = HoldElsewhere();
+  c().bbFile->click();
+  EXPECT_EQ(Status(), "Fehler beim öffnen der Schnittstelle!");
+  ExpectIdleWindow(form(), app.logger);
+  EXPECT_EQ(app.link.LinkHandle, InvalidLinkHandle);
+
+  // The other program lets go: the next start runs and the first record comes at once.
+  ::close(other);
+  c().bbFile->click();
+  EXPECT_TRUE(form().Timer1->isActive());
+  EXPECT_TRUE(c().bbFile->isHidden());
+  EXPECT_EQ(c().lbl0->text(), "1");
+  EXPECT_EQ(Status(), "");
+
+  // During the run the user picks the port again, which closes the link, and the other program takes it.
+  app.Form1->cbComChange(nullptr);
+  other = HoldElsewhere();
+  form().Timer1Timer(form().Timer1);
+  form().Timer1Timer(form().Timer1);
+  EXPECT_EQ(Status(), "Fehler beim öffnen der Schnittstelle!");
+  form().Timer1Timer(form().Timer1);
+  EXPECT_EQ(Status(), "Fehler beim öffnen der Schnittstelle!\nFehler: keine Antwort vom BC");
+  EXPECT_TRUE(form().Timer1->isActive());
+
+  ::close(other);
+  form().Timer1Timer(form().Timer1);
+  EXPECT_EQ(c().lbl0->text(), "2");
+  EXPECT_EQ(Status(), "");
+  c().bbStop->click();
+  ExpectIdleWindow(form(), app.logger);
+}
+
+// As root the start runs in a child that became nobody (see CloseDevice).
+TEST_F(LoggerOnASerialLineTest, ADeviceThisUserMayNotOpenNamesItsGroupInTheLogger) {
+  const std::filesystem::path device = tmp.path() / "dev" / "ttyUSB0";
+  std::filesystem::create_directories(device.parent_path());
+  std::ofstream(device).put('x');
+  std::filesystem::create_directories(ports);
+  std::filesystem::create_symlink(device, ports / "com5");
+  const testing::ClosedDevice closed = testing::CloseDevice(device, tmp.path());
+  if (!closed.skipReason.empty()) GTEST_SKIP() << closed.skipReason;
+  ASSERT_FALSE(::testing::Test::HasFailure()) << "the device could not be closed";
+  Start();
+
+  const std::string seen = testing::AsUnprivilegedUser([this] {
+    c().bbFile->click();
+    const bool idle = !c().bbFile->isHidden() && c().bbFile->isEnabled() && !c().bbStop->isEnabled() &&
+                      !form().Timer1->isActive();
+    return std::string(idle ? "idle" : "locked") + "\n" + Status();
+  });
+  if (seen == "cannot become nobody") GTEST_SKIP() << "this machine refuses the switch to the user nobody";
+  EXPECT_EQ(seen, "idle\nFehler beim öffnen der Schnittstelle!\nKeine Berechtigung für " +
+                      std::filesystem::canonical(device).string() + ": nur Mitglieder der Gruppe " +
+                      closed.group + " dürfen die Schnittstelle öffnen.");
 }
 
 }  // namespace
