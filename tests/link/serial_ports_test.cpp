@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,7 +32,9 @@ using ::testing::IsEmpty;
 
 void Touch(const fs::path& p) {
   fs::create_directories(p.parent_path());
-  std::ofstream(p).put('x');
+  std::ofstream out(p);
+  out.put('x').flush();
+  EXPECT_TRUE(out.good()) << "could not make " << p;
 }
 
 class SerialPortsTest : public ::testing::Test {
@@ -183,18 +187,31 @@ TEST_F(SerialPortsTest, OpenFailsWithoutAUsableDevice) {
 // A device the user may not open: the refusal names the device and the group that may open it. Root
 // opens any file, so as root the open runs in a child that became nobody, on a device of group dialout.
 TEST_F(SerialPortsTest, ADeviceWeMayNotOpenNamesItsGroup) {
+  if (const auto why = testing::WhyNoUnprivilegedUser()) GTEST_SKIP() << *why;
   const fs::path device = tmp.path() / "dev" / "ttyUSB0";
   Touch(device);
   fs::create_directories(folder);
   fs::create_symlink(device, folder / "com3");
   std::string group;
-  if (::geteuid() == 0) {
+  if (testing::IsPrivileged()) {
     const struct group* dialout = ::getgrnam("dialout");
     if (dialout == nullptr) GTEST_SKIP() << "no group dialout on this machine";
-    ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
+    if (::chown(device.c_str(), static_cast<uid_t>(-1), dialout->gr_gid) != 0)
+      GTEST_SKIP() << "cannot give a file to group dialout here: " << std::strerror(errno);
     ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
     // nobody may pass the test's folders; only the device itself is closed to it.
     ASSERT_EQ(::chmod(tmp.path().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(device.parent_path().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const std::string reached = testing::AsUnprivilegedUser([this, &device] {
+      const bool both =
+          ::access(folder.c_str(), R_OK | X_OK) == 0 && ::access(device.parent_path().c_str(), X_OK) == 0;
+      return std::string(both ? "reached" : "not reached");
+    });
+    if (reached == "not reached")
+      GTEST_SKIP() << "nobody cannot reach " << tmp.path()
+                   << ": TMPDIR must lead to a folder anyone may enter";
+    ASSERT_EQ(reached, "reached");
     group = "dialout";
   } else {
     ASSERT_EQ(::chmod(device.c_str(), 0), 0);
@@ -318,6 +335,7 @@ TEST_F(SerialIoTest, AWriteLargerThanTheLineTakesAtOnceArrivesWhole) {
 
 TEST_F(SerialIoTest, BadHandlesAndCountsReportByResult) {
   int closedFd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(closedFd, 0);
   ::close(closedFd);
   std::uint8_t buf[4] = {};
   for (LinkHandleValue h : {InvalidLinkHandle, closedFd}) {
