@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "support/qt_temp_dir.h"
 
 namespace orvel {
 namespace {
@@ -53,7 +54,7 @@ std::string ReadAll(const std::string& path) {
 
 class AnsiTextFile : public ::testing::Test {
  protected:
-  QTemporaryDir dir;
+  testing::QtTempDir dir;
   std::string Path(const char* name) { return (dir.path() + "/" + name).toStdString(); }
 };
 
