@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <set>
 
 #include "main/main_window.h"
@@ -21,6 +20,7 @@
 #include "support/file_kinds.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
+#include "support/qt_temp_dir.h"
 #include "support/widget_texts.h"
 #include "ui_logo_window.h"
 #include "ui_main_window.h"
@@ -109,7 +109,7 @@ class LogoWindowTest : public testing::ProgramFixture {
   bool created_ = (CreateWindows(), true);
   TFormMain& form = *app.FormMain;
   Ui::TFormMain& controls = *form.ui;
-  QTemporaryDir dir;
+  testing::QtTempDir dir;
 
   std::string Path(const std::string& name) const { return (dir.path() + "/" + name.c_str()).toStdString(); }
 

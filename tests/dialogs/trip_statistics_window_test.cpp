@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +24,7 @@
 #include "support/file_kinds.h"
 #include "support/program_fixture.h"
 #include "support/qt_printers.h"
+#include "support/qt_temp_dir.h"
 #include "support/widget_texts.h"
 #include "ui_main_window.h"
 #include "ui_trip_statistics_window.h"
@@ -47,7 +47,7 @@ class TripStatisticsTest : public testing::ProgramFixture {
   Ui::TForm3& controls = *form.ui;
   Ui::TForm1& main = *app.Form1->ui;
   Buffer& buffer = app.link.ReceiveBuffer;
-  QTemporaryDir dir;
+  testing::QtTempDir dir;
 
   void SetTimeModes(int mode) {
     for (auto* list : {main.cbStatistikTimeR, main.cbStatistikTimeS, main.cbStatistikTimeT})

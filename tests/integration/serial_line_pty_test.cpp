@@ -68,6 +68,24 @@ class SerialLinePtyTest : public ::testing::Test {
   SerialTransport transport{clock, folder, lister};
 };
 
+// Waits until the reader of fd has taken sent off the line: the bytes stand in its buffer at
+// destination and none wait in the line's input queue. A hang-up throws away what was not read yet,
+// so the far end may only hang up after this. The input queue alone cannot tell: it is empty as well
+// before the bytes have reached it. False when it has not happened within ten seconds.
+bool ReaderTook(int fd, const std::uint8_t* destination, const std::vector<std::uint8_t>& sent) {
+  // The reader's read() fills destination on another thread; read it afresh each time.
+  const volatile std::uint8_t* seen = destination;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    int waiting = -1;
+    bool arrived = true;
+    for (std::size_t i = 0; i < sent.size(); ++i) arrived = arrived && seen[i] == sent[i];
+    if (arrived && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 bool ExclusiveFlag(int fd) {
   int exclusive = 0;
   EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
@@ -77,6 +95,7 @@ bool ExclusiveFlag(int fd) {
 // Other programs' opens are refused while we hold the port (EBUSY from TIOCEXCL), and work again once
 // we closed it. Root passes TIOCEXCL, so as root the plain opens come from a child that became nobody.
 TEST_F(SerialLinePtyTest, WhileWeHoldThePortOtherProgramsCannotOpenIt) {
+  if (const auto why = testing::WhyNoUnprivilegedUser()) GTEST_SKIP() << *why;
   // Readable and writable for anyone: only the exclusive hold may keep another user's program out.
   ASSERT_EQ(::chmod(slave.c_str(), 0666), 0);
   ASSERT_EQ(testing::PlainOpenBy(slave), "opened");
@@ -127,10 +146,10 @@ TEST_F(SerialLinePtyTest, AReplyCutByAHangUpKeepsWhatCame) {
   std::vector<std::uint8_t> request;
   std::thread unit([&] {
     request = TakeFromLine(4);
-    const std::uint8_t part[] = {0x11, 0x22, 0x33, 0x44, 0x55};
-    ASSERT_EQ(::write(master, part, sizeof part), static_cast<ssize_t>(sizeof part));
-    // Time for the read to take them before the line goes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<std::uint8_t> part = {0x11, 0x22, 0x33, 0x44, 0x55};
+    EXPECT_EQ(::write(master, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    EXPECT_TRUE(ReaderTook(state.LinkHandle, state.ReceiveBuffer.data(), part))
+        << "the read never took the five bytes";
     ::close(master);
     master = -1;
   });
@@ -149,14 +168,14 @@ TEST_F(SerialLinePtyTest, AReplyCutByAHangUpKeepsWhatCame) {
 TEST_F(SerialLinePtyTest, ReadAcrossAHangUpReturnsTheCountThatCame) {
   const LinkHandleValue h = transport.OpenLink(kPort, 9600);
   ASSERT_NE(h, InvalidLinkHandle);
+  std::uint8_t got[4] = {};
   std::thread unit([&] {
-    const std::uint8_t part[] = {'1', '3'};
-    ASSERT_EQ(::write(master, part, sizeof part), 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<std::uint8_t> part = {'1', '3'};
+    EXPECT_EQ(::write(master, part.data(), part.size()), 2);
+    EXPECT_TRUE(ReaderTook(h, got, part)) << "the read never took the two bytes";
     ::close(master);
     master = -1;
   });
-  std::uint8_t got[4] = {};
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(transport.LinkRead(h, got, 4), 2);
   unit.join();

@@ -1,11 +1,12 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "link/serial_transport.h"
 #include "support/fake_clock.h"
 #include "support/fake_device_lister.h"
+#include "support/closed_device.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -30,7 +32,9 @@ using ::testing::IsEmpty;
 
 void Touch(const fs::path& p) {
   fs::create_directories(p.parent_path());
-  std::ofstream(p).put('x');
+  std::ofstream out(p);
+  out.put('x').flush();
+  EXPECT_TRUE(out.good()) << "could not make " << p;
 }
 
 class SerialPortsTest : public ::testing::Test {
@@ -187,28 +191,16 @@ TEST_F(SerialPortsTest, ADeviceWeMayNotOpenNamesItsGroup) {
   Touch(device);
   fs::create_directories(folder);
   fs::create_symlink(device, folder / "com3");
-  std::string group;
-  if (::geteuid() == 0) {
-    const struct group* dialout = ::getgrnam("dialout");
-    if (dialout == nullptr) GTEST_SKIP() << "no group dialout on this machine";
-    ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
-    ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
-    // nobody may pass the test's folders; only the device itself is closed to it.
-    ASSERT_EQ(::chmod(tmp.path().c_str(), 0711), 0);
-    group = "dialout";
-  } else {
-    ASSERT_EQ(::chmod(device.c_str(), 0), 0);
-    const struct group* own = ::getgrgid(::getegid());
-    ASSERT_NE(own, nullptr);
-    group = own->gr_name;
-  }
+  const testing::ClosedDevice closed = testing::CloseDevice(device, tmp.path(), folder);
+  if (!closed.skipReason.empty()) GTEST_SKIP() << closed.skipReason;
+  ASSERT_FALSE(::testing::Test::HasFailure()) << "the device could not be closed";
 
   const std::string seen = testing::AsUnprivilegedUser([this] {
     if (transport.OpenLink(3, 9600) != InvalidLinkHandle) return std::string("opened");
     const auto refusal = transport.LastOpenRefusal();
     return refusal ? refusal->device + " | " + refusal->group : std::string("no refusal");
   });
-  EXPECT_EQ(seen, fs::canonical(device).string() + " | " + group);
+  EXPECT_EQ(seen, fs::canonical(device).string() + " | " + closed.group);
 
   // The next open that fails for another reason forgets it.
   fs::remove(device);
@@ -318,6 +310,7 @@ TEST_F(SerialIoTest, AWriteLargerThanTheLineTakesAtOnceArrivesWhole) {
 
 TEST_F(SerialIoTest, BadHandlesAndCountsReportByResult) {
   int closedFd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(closedFd, 0);
   ::close(closedFd);
   std::uint8_t buf[4] = {};
   for (LinkHandleValue h : {InvalidLinkHandle, closedFd}) {

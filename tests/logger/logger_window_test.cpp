@@ -1027,7 +1027,7 @@ TEST_F(LoggerOnASerialLineTest, ADeviceThisUserMayNotOpenNamesItsGroupInTheLogge
   std::ofstream(device).put('x');
   std::filesystem::create_directories(ports);
   std::filesystem::create_symlink(device, ports / "com5");
-  const testing::ClosedDevice closed = testing::CloseDevice(device, tmp.path());
+  const testing::ClosedDevice closed = testing::CloseDevice(device, tmp.path(), ports);
   if (!closed.skipReason.empty()) GTEST_SKIP() << closed.skipReason;
   ASSERT_FALSE(::testing::Test::HasFailure()) << "the device could not be closed";
   Start();
@@ -1038,7 +1038,6 @@ TEST_F(LoggerOnASerialLineTest, ADeviceThisUserMayNotOpenNamesItsGroupInTheLogge
                       !form().Timer1->isActive();
     return std::string(idle ? "idle" : "locked") + "\n" + Status();
   });
-  if (seen == "cannot become nobody") GTEST_SKIP() << "this machine refuses the switch to the user nobody";
   EXPECT_EQ(seen, "idle\nFehler beim öffnen der Schnittstelle!\nKeine Berechtigung für " +
                       std::filesystem::canonical(device).string() + ": nur Mitglieder der Gruppe " +
                       closed.group + " dürfen die Schnittstelle öffnen.");

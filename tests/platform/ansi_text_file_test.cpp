@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "support/file_kinds.h"
+#include "support/qt_temp_dir.h"
 
 namespace orvel {
 namespace {
@@ -55,7 +55,7 @@ std::string ReadAll(const std::string& path) {
 
 class AnsiTextFile : public ::testing::Test {
  protected:
-  QTemporaryDir dir;
+  testing::QtTempDir dir;
   std::string Path(const char* name) { return (dir.path() + "/" + name).toStdString(); }
 };
 

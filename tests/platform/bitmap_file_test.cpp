@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <climits>
 
 #include "support/bmp_writer.h"
+#include "support/qt_temp_dir.h"
 
 namespace orvel {
 namespace {
@@ -240,7 +240,7 @@ TEST(BitmapRefusalCut, EveryShorterFileIsRefused) {
 }
 
 TEST(BitmapFile, LoadsWhatWasWrittenAndRefusesWhatCannotBeRead) {
-  QTemporaryDir dir;
+  testing::QtTempDir dir;
   const std::string path = (dir.path() + "/logo.bmp").toStdString();
   testing::WriteBytes(path, Mono(122, 21));
   const BitmapLoad load = LoadBitmapFile(path);

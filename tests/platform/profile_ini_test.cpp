@@ -3,9 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
+
+#include "support/qt_temp_dir.h"
 
 namespace orvel {
 namespace {
@@ -25,7 +26,7 @@ class ProfileIniTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  QTemporaryDir dir;
+  testing::QtTempDir dir;
 };
 
 TEST_F(ProfileIniTest, SaveKeepsOtherSectionsCommentsAndBlankLines) {

@@ -187,7 +187,9 @@ TEST(RegularFile, AReplacedFileKeepsItsOwnerGroupAndMode) {
 // Where no new file can take the old one's place with its owner, the file itself is written: it keeps
 // owner, group and mode, and nothing is left beside it. A save that finds no room keeps the old contents.
 TEST(RegularFile, AFileThatCannotBeReplacedWithItsOwnerIsWrittenInPlace) {
-  const bool root = ::geteuid() == 0;
+  if (const auto why = testing::WhyNoUnprivilegedUser()) GTEST_SKIP() << *why;
+  // A privileged test hands the files to nobody, who then writes; AsUnprivilegedUser decides alike.
+  const bool root = testing::IsPrivileged();
   const struct {
     const char* what;
     bool rootOnly;
@@ -236,7 +238,6 @@ TEST(RegularFile, AFileThatCannotBeReplacedWithItsOwnerIsWrittenInPlace) {
       return steps + "|" + Name(ReplaceRegularFile(path, "[A]\r\nkey=a longer value\r\n"));
     });
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-    if (seen == "cannot become nobody") GTEST_SKIP() << "this system refuses to switch to nobody";
 
     EXPECT_EQ(seen, "Ok|[A]\r\n|0|[A]\r\n|Ok");
     EXPECT_EQ(Contents(path), "[A]\r\nkey=a longer value\r\n");

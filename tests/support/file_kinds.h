@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,7 +64,9 @@ inline std::string MakePath(const std::filesystem::path& folder, PathKind kind, 
       std::filesystem::create_directory(path);
       break;
     case PathKind::Fifo:
-      ::mkfifo(path.c_str(), 0666);
+      // Each kind must really be there: a missing one would pass every check made of it.
+      if (::mkfifo(path.c_str(), 0666) != 0)
+        ADD_FAILURE() << "no FIFO " << path << ": " << std::strerror(errno);
       break;
     case PathKind::Device:
       return use == Use::Read ? "/dev/zero" : WritableDevice();
@@ -70,10 +74,15 @@ inline std::string MakePath(const std::filesystem::path& folder, PathKind kind, 
       // A bound socket leaves its name in the folder after it is closed.
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
+      if (path.string().size() >= sizeof address.sun_path) {
+        ADD_FAILURE() << "a socket cannot be named " << path << ": too long for sockaddr_un";
+        break;
+      }
       path.string().copy(address.sun_path, sizeof address.sun_path - 1);
       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-      ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-      ::close(fd);
+      if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        ADD_FAILURE() << "no socket " << path << ": " << std::strerror(errno);
+      if (fd >= 0) ::close(fd);
       break;
     }
     case PathKind::Regular:

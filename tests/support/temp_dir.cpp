@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <string>
 #include <system_error>
 
@@ -9,7 +10,10 @@ namespace orvel::testing {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "orvel-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  // Without its folder a test would work on paths relative to wherever it runs: stop it instead.
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::system_error(errno, std::generic_category(), "no temporary folder " + pattern);
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {

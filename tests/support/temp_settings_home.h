@@ -2,7 +2,8 @@
 
 #include <QByteArray>
 #include <QSettings>
-#include <QTemporaryDir>
+
+#include "support/qt_temp_dir.h"
 
 namespace orvel::testing {
 
@@ -31,7 +32,7 @@ class TempSettingsHome {
   QString filePath(const QString& name) const { return dir_.filePath(name); }
 
  private:
-  QTemporaryDir dir_;
+  QtTempDir dir_;
   QByteArray saved_;
   bool hadSaved_;
 };

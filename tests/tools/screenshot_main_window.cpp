@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir settingsHome;
+  // Without it the program's settings would go to the real user's folder.
+  if (!settingsHome.isValid()) {
+    std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(settingsHome.errorString()));
+    return 1;
+  }
   qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
   QApplication application(argc, argv);
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());

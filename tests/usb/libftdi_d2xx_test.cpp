@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -113,12 +114,16 @@ TEST_F(KernelPortsTest, APortIsHeldWhenItsHolderLockedItOrMadeItExclusive) {
     if (c.listed) fs::create_directories(sysfs / interfaceName / tty / "tty" / tty);
     fs::create_directories(dev);
     if (c.node) fs::create_symlink(pty.slave(), dev / tty);
-    if (c.hold) pty.HeldBy(*c.hold);
+    if (c.hold) {
+      ASSERT_NO_FATAL_FAILURE(pty.HeldBy(*c.hold));
+    }
     EXPECT_EQ(KernelTtyHeld(sysfs / interfaceName, dev), c.held);
     if (c.hold == Pty::Hold::Flock) {
       // Looking must not take the port: the holder's lock is still the only one.
       const int again = ::open(pty.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      ASSERT_GE(again, 0);
       EXPECT_NE(::flock(again, LOCK_EX | LOCK_NB), 0);
+      EXPECT_EQ(errno, EWOULDBLOCK) << "refused for the lock, not for another reason";
       ::close(again);
     }
   }
@@ -245,7 +250,7 @@ TEST_F(LibFtdiTest, TheListingSkipsAnAdapterWhoseKernelPortIsHeld) {
   Attach(7, {3}, 0x1000, "B2");
   KernelPort("1-1.2:1.0", "ttyUSB0", held);
   KernelPort("1-3:1.0", "ttyUSB1", free);
-  held.HeldBy(Pty::Hold::Flock);
+  ASSERT_NO_FATAL_FAILURE(held.HeldBy(Pty::Hold::Flock));
 
   testing::FakeClock clock;
   UsbTransport transport{*d2xx, clock};
