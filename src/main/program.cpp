@@ -1,5 +1,6 @@
 #include "main/program.h"
 
+#include <QApplication>
 #include <initializer_list>
 
 #include "dialogs/clock_dialog.h"
@@ -59,5 +60,14 @@ ProgramWindows::ProgramWindows(AppContext& app) : owned_(std::make_unique<Owned>
 }
 
 ProgramWindows::~ProgramWindows() = default;
+
+TerminationRequests::TerminationRequests(CloseGuard& guard)
+    : signals_([&guard] {
+        guard.CloseWhenNoExchange([] {
+          // Modal windows first, each by its own close path, as the session's end closes them.
+          QApplication::closeAllWindows();
+          QCoreApplication::quit();
+        });
+      }) {}
 
 }  // namespace orvel

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "main/app_context.h"
+#include "platform/termination_signals.h"
 
 namespace orvel {
 
@@ -18,6 +19,18 @@ class ProgramWindows {
  private:
   struct Owned;
   std::unique_ptr<Owned> owned_;
+};
+
+// SIGTERM, SIGHUP and SIGINT end the program as the desktop session's end does: every window is asked to
+// close by its own close path (a dialog stores nothing, the logger stops its run, the main window saves
+// the settings and closes the link), then the message loop ends. A signal that comes during an exchange
+// with the unit waits until the exchange has ended.
+class TerminationRequests {
+ public:
+  explicit TerminationRequests(CloseGuard& guard);
+
+ private:
+  TerminationSignals signals_;
 };
 
 // The application title the desktop shows for the program.

@@ -1,6 +1,7 @@
 #include "platform/close_guard.h"
 
 #include <QEvent>
+#include <QMetaObject>
 
 namespace orvel {
 
@@ -12,6 +13,28 @@ bool CloseGuard::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QObject::eventFilter(watched, event);
+}
+
+void CloseGuard::CloseWhenNoExchange(std::function<void()> close) {
+  if (heldClose_) return;
+  if (!ExchangeRunning()) {
+    close();
+    return;
+  }
+  heldClose_ = std::move(close);
+}
+
+void CloseGuard::LastExchangeEnded() {
+  // Queued, not run here: the handler is still in the middle of its steps.
+  if (heldClose_) QMetaObject::invokeMethod(this, &CloseGuard::RunHeldClose, Qt::QueuedConnection);
+}
+
+void CloseGuard::RunHeldClose() {
+  // Another exchange may have begun before the messages ran; its end queues the close again.
+  if (ExchangeRunning() || !heldClose_) return;
+  const std::function<void()> close = std::move(heldClose_);
+  heldClose_ = nullptr;
+  close();
 }
 
 }  // namespace orvel

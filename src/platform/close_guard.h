@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QEvent;
 
@@ -11,6 +12,8 @@ namespace orvel {
 // closing then would close the link or hide the window that runs it and leave the unit with half a
 // transfer. Such a request is refused, not held for later: the window stays as it is and the user closes
 // it again once the transfer is done, so nothing vanishes later when the user no longer expects it.
+// A termination signal is different: it comes once, from a sender that sees no refusal and does not ask
+// again, so its close is held until the exchanges have ended (CloseWhenNoExchange).
 class CloseGuard final : public QObject {
  public:
   // Marks an exchange for as long as it lives; exchanges may nest. Mark only the talking to the unit,
@@ -18,7 +21,9 @@ class CloseGuard final : public QObject {
   class Exchange {
    public:
     explicit Exchange(CloseGuard& guard) : guard_(guard) { ++guard_.exchanges_; }
-    ~Exchange() { --guard_.exchanges_; }
+    ~Exchange() {
+      if (--guard_.exchanges_ == 0) guard_.LastExchangeEnded();
+    }
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
@@ -32,11 +37,21 @@ class CloseGuard final : public QObject {
   // for all windows, and closing the main window closes it.
   void Watch(QObject* window) { window->installEventFilter(this); }
 
+  // Runs close at once when no exchange runs. Otherwise close is held, and run from the message loop once
+  // the outermost exchange has ended: the handler that ran the exchange finishes its own steps first
+  // (pin high, remote keys off, its follow-up window shown). While one close is held, another changes
+  // nothing.
+  void CloseWhenNoExchange(std::function<void()> close);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void LastExchangeEnded();
+  void RunHeldClose();
+
   int exchanges_ = 0;
+  std::function<void()> heldClose_;
 };
 
 }  // namespace orvel

@@ -164,6 +164,7 @@ void SimUnit::HandlePage() {
   std::copy(frame.begin() + 2, frame.begin() + 2 + static_cast<std::ptrdiff_t>(kPageBytes),
             firmware.begin() + static_cast<std::ptrdiff_t>(at));
   pagesProgrammed.push_back(number);
+  if (onPage) onPage(number);
   Reply({0x00});
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ class SimUnit {
   std::vector<std::uint8_t> firmware;
   std::vector<int> pagesProgrammed;  // numbers of the acknowledged pages, in order
   bool updateEnded = false;          // the end bytes came; the unit runs its firmware again
+  // Runs when a page has been programmed, before its acknowledge goes out.
+  std::function<void(int page)> onPage;
 
   // Fault injection.
   struct Faults {
