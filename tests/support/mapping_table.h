@@ -18,8 +18,8 @@ struct FieldState {
 };
 
 // A control and the bits of the image it stands for, typed by hand: control, byte, bits and the value of
-// each item or state, never taken from the program's own tables. The field is the bits of mask in byte (a mask above 0xFF spans byte and byte + 1, high byte first); its
-// value counts from the mask's lowest bit.
+// each item or state, never taken from the program's own tables. The field is the bits of mask in byte (a
+// mask above 0xFF spans byte and byte + 1, high byte first); its value counts from the mask's lowest bit.
 struct MappedField {
   std::string control;
   int byte;
