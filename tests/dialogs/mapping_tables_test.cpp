@@ -13,8 +13,9 @@
 namespace orvel::testing {
 namespace {
 
-// The extra settings dialog's controls as its layout description gives them. Marks, bar ends and
-// positions whose byte goes through a formula list value and position pairs that hold both ways.
+// The extra settings dialog's controls, typed by hand: control, byte, bits, and the value of each item or
+// state. Marks, bar ends and positions whose byte goes through a formula list value and position pairs
+// that hold both ways.
 std::vector<MappedField> ExtraSettingsFields() {
   const std::vector<FieldState> marks = {{0, 0}, {26, 50}, {52, 100}};
   return {

@@ -8,8 +8,8 @@
 namespace orvel::testing {
 namespace {
 
-// The main window's settings controls as the window's layout description gives them: control, byte, bits,
-// and the value of each item or state.
+// The main window's settings controls, typed by hand: control, byte, bits, and the value of each item or
+// state.
 std::vector<MappedField> MainWindowFields() {
   return {
       {"chkUseClock", 24, 0xFF, Ticks()},

@@ -2,14 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWidget>
 #include <functional>
 
@@ -411,6 +417,48 @@ TEST_F(ControlsTest, DropDownListUserChoiceRunsTheChangeHandler) {
   QTest::keyClick(&list, Qt::Key_Down);
   EXPECT_EQ(list.itemIndex(), 1);
   EXPECT_EQ(changes.count(), 1);
+}
+
+// An item wider than the closed field is painted cut short with "…" and offered whole as the tool tip;
+// the list's items, texts and index stay as they are.
+TEST_F(ControlsTest, DropDownListShowsAWideItemElidedWithTheWholeTextAsToolTip) {
+  const QString wide = "Verbrauchsmittelwert der letzten Fahrt in Litern";
+  DropDownList list;
+  list.setToolTip("Anzeige");
+  list.addItems({"Uhrzeit", wide});
+  list.resize(120, 24);
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  const QRect field =
+      list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
+  const auto toolTipAt = [&list] {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), list.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&list, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+
+  list.setItemIndex(1);
+  const QString shown = list.shownText();
+  ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(wide.startsWith(shown.chopped(1))) << shown.toStdString();
+  EXPECT_LE(QFontMetrics(list.font()).horizontalAdvance(shown), field.width() - 2);
+  EXPECT_EQ(toolTipAt(), wide + "\nAnzeige");
+  EXPECT_EQ(list.currentText(), wide);
+  EXPECT_EQ(list.itemText(1), wide);
+  EXPECT_EQ(list.itemIndex(), 1);
+  EXPECT_EQ(list.toolTip(), "Anzeige");
+
+  // What the field paints is the shortened text: a plain list holding it paints the same picture.
+  QComboBox plain;
+  plain.addItem(shown);
+  plain.resize(list.size());
+  EXPECT_EQ(list.grab().toImage(), plain.grab().toImage());
+
+  list.setItemIndex(0);
+  EXPECT_EQ(list.shownText(), "Uhrzeit");
+  EXPECT_EQ(toolTipAt(), "Anzeige");
+  QToolTip::hideText();
 }
 
 // --- Designer forms ---------------------------------------------------------------------------------

@@ -17,9 +17,9 @@ struct FieldState {
   int shown;
 };
 
-// A control and the bits of the image it stands for, written from the window's layout description. The
-// field is the bits of mask in byte (a mask above 0xFF spans byte and byte + 1, high byte first); its
-// value counts from the mask's lowest bit.
+// A control and the bits of the image it stands for, typed by hand: control, byte, bits and the value of
+// each item or state, never taken from the program's own tables. The field is the bits of mask in byte (a
+// mask above 0xFF spans byte and byte + 1, high byte first); its value counts from the mask's lowest bit.
 struct MappedField {
   std::string control;
   int byte;
@@ -27,8 +27,7 @@ struct MappedField {
   std::vector<FieldState> states;
   // Controls that follow the same field (a list and the track bar of one bar content byte).
   std::vector<std::string> alsoShows = {};
-  // Bytes that a user's change of the control rewrites as well, where the layout says the control's
-  // handler does so.
+  // Bytes that a user's change of the control rewrites as well, where the control's handler does so.
   std::vector<int> alsoStores = {};
 };
 
