@@ -417,6 +417,40 @@ TEST_F(TerminationSignal, TheSettingsSendEndsWholeThenTheWindowCloses) {
   ExpectClosedByItsClosePath();
 }
 
+// A logger run holds the pin low between its polls. A signal amid a poll lets the poll end; then the
+// logger's close path stops the run and lets the pin go, before the main window closes the link.
+TEST_F(TerminationSignal, ALoggerRunStopsAndLetsThePinGoBeforeTheLinkCloses) {
+  TForm10& logger = *app.Form10;
+  bool raised = false;
+  log.onEvent = [&](const std::string&) {
+    if (raised || unit.commands != std::vector<std::uint8_t>{CmdGetLiveRecord}) return;
+    raised = true;
+    Raise(SIGTERM);
+  };
+  bool runningAfterThePoll = false;
+  bool closedInItsLoop = false;
+  WithModal(&logger, [&] {
+    logger.ui->rgDaten->setItemIndex(0);  // display only: no file dialog
+    logger.ui->udIntervall->setPosition(2);  // 1 s: the pin stays low from start to stop
+    logger.ui->bbFile->click();
+    log.onEvent = nullptr;
+    runningAfterThePoll = logger.isVisible() && logger.Timer1->isActive() && app.logger.LinkHeld;
+    BackInTheMessageLoop();  // the logger's own message loop
+    closedInItsLoop = !logger.isVisible();
+  });
+
+  ASSERT_TRUE(raised);
+  EXPECT_TRUE(runningAfterThePoll) << "the poll ran to its end first";
+  EXPECT_EQ(app.logger.RecordCounter, 2) << "the record was read and shown";
+  EXPECT_TRUE(closedInItsLoop);
+  EXPECT_FALSE(logger.Timer1->isActive());
+  EXPECT_FALSE(app.logger.LinkHeld);
+  const std::vector<std::string> end = EventsFrom("pin 1/1");
+  ASSERT_FALSE(end.empty()) << "the pin was never let go";
+  EXPECT_EQ(end.back(), "close 7");
+  ExpectClosedByItsClosePath();
+}
+
 class TerminationWhileIdle : public TerminationSignal, public ::testing::WithParamInterface<SignalCase> {};
 
 // Nothing runs: the window closes as soon as the message loop hears of the signal, not inside the
