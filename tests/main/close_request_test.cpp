@@ -430,7 +430,7 @@ TEST_F(TerminationSignal, ALoggerRunStopsAndLetsThePinGoBeforeTheLinkCloses) {
   bool runningAfterThePoll = false;
   bool closedInItsLoop = false;
   WithModal(&logger, [&] {
-    logger.ui->rgDaten->setItemIndex(0);  // display only: no file dialog
+    logger.ui->rgDaten->setItemIndex(0);     // display only: no file dialog
     logger.ui->udIntervall->setPosition(2);  // 1 s: the pin stays low from start to stop
     logger.ui->bbFile->click();
     log.onEvent = nullptr;
