@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
 #endif
     orvel::AppContext app(transport, clock, ui);
     orvel::ProgramWindows windows(app);
-    orvel::TerminationRequests terminations(app.closeGuard);
+    orvel::TerminationRequests terminations(app.closeGuard, app.Form1);
     app.Form1->show();
     return QApplication::exec();
   } catch (const std::exception& e) {

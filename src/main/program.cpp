@@ -61,11 +61,19 @@ ProgramWindows::ProgramWindows(AppContext& app) : owned_(std::make_unique<Owned>
 
 ProgramWindows::~ProgramWindows() = default;
 
-TerminationRequests::TerminationRequests(CloseGuard& guard)
-    : signals_([&guard] {
-        guard.CloseWhenNoExchange([] {
-          // Modal windows first, each by its own close path, as the session's end closes them.
-          QApplication::closeAllWindows();
+TerminationRequests::TerminationRequests(CloseGuard& guard, QWidget* mainWindow)
+    : signals_([&guard, mainWindow] {
+        guard.CloseWhenNoExchange([mainWindow] {
+          // The other windows first, open modal ones from the top down, each by its own close path; the
+          // main window last, since its close ends the link and a window closing after it (the logger
+          // letting its pin go) would open the link again.
+          while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal == mainWindow || !modal->close()) break;
+          }
+          for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != mainWindow && window->isVisible()) window->close();
+          }
+          mainWindow->close();
           QCoreApplication::quit();
         });
       }) {}

@@ -22,12 +22,12 @@ class ProgramWindows {
 };
 
 // SIGTERM, SIGHUP and SIGINT end the program as the desktop session's end does: every window is asked to
-// close by its own close path (a dialog stores nothing, the logger stops its run, the main window saves
-// the settings and closes the link), then the message loop ends. A signal that comes during an exchange
+// close by its own close path (a dialog stores nothing, the logger stops its run), mainWindow last (it
+// saves the settings and closes the link), then the message loop ends. A signal that comes during an exchange
 // with the unit waits until the exchange has ended.
 class TerminationRequests {
  public:
-  explicit TerminationRequests(CloseGuard& guard);
+  TerminationRequests(CloseGuard& guard, QWidget* mainWindow);
 
  private:
   TerminationSignals signals_;

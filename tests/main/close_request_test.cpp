@@ -284,7 +284,7 @@ TEST_F(WindowAfterExchange, ClosesAsUsual) {
 class TerminationSignal : public ProgramStarted {
  protected:
   testing::TerminationDispositions defaults;
-  TerminationRequests requests{app.closeGuard};
+  TerminationRequests requests{app.closeGuard, app.Form1};
 
   TerminationSignal() {
     ui.onProcessMessages = [] { QCoreApplication::processEvents(); };
