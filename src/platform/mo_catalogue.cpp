@@ -1,10 +1,10 @@
 #include "platform/mo_catalogue.h"
 
-#include <printf.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+
+#include "platform/format_arguments.h"
 
 namespace orvel {
 
@@ -27,72 +27,6 @@ std::nullopt_t Fail(std::string* error, const char* why) {
   return std::nullopt;
 }
 
-// A slot of parse_printf_format's answer that no conversion filled.
-constexpr int kUntyped = -1;
-
-// Longer than any message; the cut-by-cut reading below grows with the square of the length.
-constexpr std::size_t kMaxFormatBytes = 1024;
-
-// glibc's parse_printf_format for a format: one type per argument printf reads, kUntyped for a slot no
-// conversion typed.
-std::optional<std::vector<int>> GlibcArgumentTypes(const std::string& format) {
-  int unused = 0;
-  const std::size_t count = parse_printf_format(format.c_str(), 0, &unused);
-  // Every argument takes a character of its own ('*' or the conversion), so a higher count leaves
-  // slots untyped; this also keeps "%999999999$d" from asking for a huge answer.
-  if (count > format.size()) return std::nullopt;
-  std::vector<int> types(count, kUntyped);
-  parse_printf_format(format.c_str(), count, types.data());
-  return types;
-}
-
-// The arguments printf reads for a format, as glibc's own parser types them, so that this check and the
-// printf that runs cannot disagree. Nothing where that answer does not tell all printf will do: a slot
-// no conversion types, a slot two conversions type differently (a position used twice, or positions
-// mixed with plain conversions: glibc keeps the last type and printf then reads the argument as the
-// other), a format that ends inside a conversion (printf fails on it), and the length modifiers the
-// answer leaves out: any before s or c (printf then reads wide characters) and q (printf then reads a
-// long long where the answer says int). A format without arguments never reaches printf, so its text
-// is free.
-std::optional<std::vector<int>> PrintfArgumentTypes(const std::string& format) {
-  if (format.find('%') == std::string::npos) return std::vector<int>();
-  const auto types = GlibcArgumentTypes(format);
-  if (!types || types->empty()) return types;
-  if (format.size() > kMaxFormatBytes) return std::nullopt;
-  if (std::find(types->begin(), types->end(), kUntyped) != types->end()) return std::nullopt;
-
-  // One more conversion after the end takes its argument only when the format ends outside a
-  // conversion.
-  const std::size_t count = types->size();
-  const auto extended = GlibcArgumentTypes(format + "%" + std::to_string(count + 1) + "$c");
-  if (!extended || extended->size() != count + 1 || extended->back() != PA_CHAR) return std::nullopt;
-
-  // The format read cut after each character: a slot once typed keeps its type to the end, and the
-  // conversion that types a new slot is the cut's last character. Cuts after '*' and digits are passed
-  // over: glibc reads a half-read "*N$" there as a width from the next argument.
-  std::vector<int> before;
-  for (std::size_t cut = format.find('%') + 1; cut <= format.size(); ++cut) {
-    const char last = format[cut - 1];
-    if (cut < format.size() && (last == '*' || std::isdigit(static_cast<unsigned char>(last)))) continue;
-    const auto now = GlibcArgumentTypes(format.substr(0, cut));
-    if (!now || now->size() < before.size()) return std::nullopt;
-    bool typedHere = false;
-    for (std::size_t i = 0; i < now->size(); ++i) {
-      const int was = i < before.size() ? before[i] : kUntyped;
-      if (was != kUntyped && (*now)[i] != was) return std::nullopt;
-      typedHere = typedHere || (was == kUntyped && (*now)[i] != kUntyped);
-    }
-    if (typedHere && cut >= 2) {
-      const char modifier = format[cut - 2];
-      const bool character = last == 's' || last == 'c';
-      if (modifier == 'q' || (character && std::isalpha(static_cast<unsigned char>(modifier))))
-        return std::nullopt;
-    }
-    before = *now;
-  }
-  return types;
-}
-
 bool IsUtf8Charset(std::string_view header) {
   std::string lower(header);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -108,8 +42,8 @@ bool IsUtf8Charset(std::string_view header) {
 }  // namespace
 
 bool TakesTheSameArguments(std::string_view msgid, std::string_view translation) {
-  const auto wanted = PrintfArgumentTypes(std::string(msgid));
-  return wanted && wanted == PrintfArgumentTypes(std::string(translation));
+  const auto wanted = FormatArguments(msgid);
+  return wanted && wanted == FormatArguments(translation);
 }
 
 std::optional<MoCatalogue> MoCatalogue::Parse(std::string_view bytes, std::string* error) {

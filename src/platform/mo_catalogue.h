@@ -34,10 +34,10 @@ class MoCatalogue {
   std::vector<std::string> rejected_;
 };
 
-// True when glibc's printf reads the translation's arguments exactly as the msgid's: the same count and
-// the same type (length modifiers included) position by position, each typed by glibc's own
-// parse_printf_format. A format whose reading glibc cannot fully type is refused, and so is any
-// translation of it. Texts without arguments are never formatted, so they need only agree on that.
+// True when the msgid and the translation both keep to the grammar of the program's own formats
+// (FormatArguments) and read the same kinds of argument in the same order, by number where positions
+// reorder them. A text without conversions is never formatted; its translation need only have none
+// either.
 bool TakesTheSameArguments(std::string_view msgid, std::string_view translation);
 
 }  // namespace orvel

@@ -18,6 +18,13 @@ std::string ReadCatalogue(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Little-endian words, as msgfmt writes them on this machine.
+std::uint32_t GetWord(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+  return value;
+}
+
 class MoCatalogueLayouts : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MoCatalogueLayouts, ReadsWhatMsgfmtWrote) {
@@ -65,7 +72,7 @@ TEST(MoCatalogue, UsesOnlyTranslationsWithTheConversionsOfTheirMsgid) {
       {"%d. port-ID: %lu", true},
       {"In %s gespeichert", true},
       {"%s von %d", true},     // reordered by position
-      {"Wert %5.1f", true},    // flags, width and precision are free
+      {"Wert %5.1f", true},    // flags, width and precision may differ
       {"%x hex", true},        // signed and unsigned of one size
       {"100%% fertig", true},  // %% takes no argument
       {"Verbr.%", true},       // a lone % neither
@@ -75,7 +82,7 @@ TEST(MoCatalogue, UsesOnlyTranslationsWithTheConversionsOfTheirMsgid) {
       {"%s und %d", false},   // positional and sequential mixed
       {"%s oder %d", false},  // a position left out
       {"Wert %f", false},
-      {"%*d Zeichen", false},  // the width argument dropped
+      {"%*d Zeichen", false},  // a star is none of the program's conversions
       {"Fortschritt 50%%", false},
       {"Nur Text", false},
       {"Ohne Format", false},  // %n writes through an argument
@@ -94,7 +101,9 @@ TEST(MoCatalogue, UsesOnlyTranslationsWithTheConversionsOfTheirMsgid) {
   EXPECT_EQ(catalogue->rejected().size(), rejected);
 }
 
-TEST(MoCatalogue, ATranslationMustTakeTheArgumentsPrintfReadsForItsMsgid) {
+// Kept only where both keep to the program's own grammar of conversions and read the same arguments; a
+// translation that lets printf read anything else falls back to the German text.
+TEST(MoCatalogue, ATranslationMustReadTheArgumentsOfItsMsgidUnderTheProgramsGrammar) {
   const struct {
     const char* msgid;
     const char* translation;
@@ -102,50 +111,96 @@ TEST(MoCatalogue, ATranslationMustTakeTheArgumentsPrintfReadsForItsMsgid) {
   } cases[] = {
       {"In %s gespeichert", "Saved in %s", true},
       {"%s von %d", "%2$d of %1$s", true},    // reordered by position
-      {"%s: %d", "%1$s: %2$d (%1$s)", true},  // a position used twice with one type
+      {"%s: %d", "%1$s: %2$d (%1$s)", true},  // a position used twice with one kind
+      {"%s: %d", "%1$-20s: %2$+5d", true},    // flags and width after a position
       {"%d. port-ID: %lu", "%d. port ID: %lu", true},
+      {"%d. port: COM%lu", "%2$lu: %1$d. port", true},
       {"%x hex", "%u hex", true},
+      {"%02X", "%#04x", true},
       {"Wert %5.1f", "value %-.2f", true},
-      {"%*d Zeichen", "%*d characters", true},
-      {"%s: %*d", "%1$s: %3$*2$d", true},  // width and value by position
+      {"Wert %5.1f", "value %99.99f", true},  // two digits each at most
       {"%c Taste", "%c key", true},
       {"100%% fertig", "100%% done", true},
       {"Nur Text", "Just text", true},
       {"Verbr.%", "Cons.%", true},  // no arguments: never formatted
+      {"Korrektur in %", "Correction in %", true},
+      {"Nur Text", "100%% text", true},
       {"Verbr.%", "Cons.%s", false},
-      {"In %s gespeichert", "In%*m %s gespeichert", false},  // %m reads nothing, its '*' an int
-      {"In %s gespeichert", "In %w%s %s", false},            // %w is no conversion; two strings follow
-      {"%s von %d", "%1$s of %3$d", false},                  // the second argument untyped
-      {"%s von %d", "%2$y %1$s", false},                     // the same with an unknown conversion
-      {"%1$s von %3$d", "%1$s of %3$d", false},              // equal, but glibc cannot type the second
-      {"%s von %d", "%1$s of %d", false},                    // the plain %d reads the first argument
-      {"%d Ports", "%1$s %d ports", false},                  // so does this, typed int in the end
-      {"%s", "%1$*1$s", false},                              // a string read as its own width
-      {"%s", "%lls", false},
-      {"%s", "%Ls", false},
-      {"%s", "%qs", false},
-      {"%s", "%ls", false},
-      {"%s", "%zs", false},
-      {"%c Taste", "%lc key", false},
-      {"Wert %f", "value %llf", false},
-      {"Wert %f", "value %Lf", false},
-      {"%d Ports", "%hhhd ports", false},  // stacked modifiers: no conversion at all
-      {"%d Ports", "%lhd ports", false},
-      {"%d Ports", "%qd ports", false},
-      {"%d Ports", "%ld ports", false},
+      {"Nur Text", "Text with %s", false},
+      {"Nur Text", "Text with %n", false},
+      // Measured: printf took the string's pointer as a width and built a line of a gigabyte.
+      {"Der gespeicherte Wert \"%s\" ist keine Zahl und wird übergangen.",
+       "The stored value \"%1$*s\" is not a number and is skipped.", false},
+      {"%d km", "%Ld km", false},  // a 64-bit value where an int was passed
+      {"%s", "%w64s", false},      // newer C libraries read a wide string
+      {"%s", "%wf32s", false},
+      {"%d", "%2000000000d", false},  // a line of two gigabytes
+      {"%d", "%100d", false},         // three digits of width
+      {"%5.1f", "%5.100f", false},    // three of precision
+      {"%5.1f", "%5.f", false},       // a point without digits
+      {"%d Zeichen", "%*d characters", false},
+      {"%*d Zeichen", "%*d characters", false},  // not even where the msgid has it
+      {"%s: %d", "%1$s: %3$*2$d", false},
+      {"In %s gespeichert", "In%*m %s gespeichert", false},
+      {"In %s gespeichert", "In %w%s %s", false},
+      {"%d Ports", "%d ports%n", false},
+      {"%d Ports", "%p ports", false},
+      {"%d Ports", "%m %d ports", false},
       {"%d Ports", "%hd ports", false},
       {"%d Ports", "%hhd ports", false},
+      {"%d Ports", "%lld ports", false},
+      {"%d Ports", "%qd ports", false},
+      {"%d Ports", "%zd ports", false},
+      {"%d Ports", "%jd ports", false},
+      {"%d Ports", "%Id ports", false},
+      {"%d Ports", "%'d ports", false},
+      {"%d Ports", "%ld ports", false},
       {"%lu Bytes", "%u bytes", false},
-      {"%d Ports", "%d ports %", false},  // ends inside a conversion: printf fails
+      {"Wert %f", "value %Lf", false},
+      {"Wert %f", "value %lf", false},
+      {"Wert %f", "value %e", false},
+      {"Wert %f", "value %g", false},
+      {"%s", "%lls", false},
+      {"%s", "%ls", false},
+      {"%s", "%S", false},
+      {"%c Taste", "%lc key", false},
+      {"%c Taste", "%d key", false},
+      {"%s von %d", "%1$s of %d", false},  // positions mixed with plain conversions
+      {"%s von %d", "%s of %2$d", false},
+      {"%s von %d", "%1$s of %3$d", false},  // a gap
+      {"%s von %d", "%2$d of %2$d", false},  // the first argument not read at all
+      {"%s von %d", "%1$s of %1$d", false},  // one number, two kinds
+      {"%s", "%0$s", false},
+      {"%s", "%01$s", false},
+      {"%s", "%100$s", false},
+      {"%1$s von %3$d", "%1$s of %3$d", false},  // equal, but the msgid itself has a gap
+      {"%d Ports", "%d ports %", false},         // ends inside a conversion: printf fails
       {"%d Ports", "%d ports %5", false},
       {"%d Ports", "%d ports %l", false},
-      {"%d Ports", "%d ports%n", false},
+      {"%d Ports", "%d ports %.", false},
       {"%d Ports", "%s ports", false},
       {"%d Ports", "ports", false},
-      {"Nur Text", "Text with %s", false},
+      {"%d Ports", "%d %d ports", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TakesTheSameArguments(c.msgid, c.translation), c.taken) << c.msgid << " -> " << c.translation;
+  }
+}
+
+// The English and Italian catalogues the program ships: every entry but the header is used.
+TEST(MoCatalogue, KeepsEveryEntryOfTheShippedCatalogues) {
+  for (const char* language : {"en", "it"}) {
+    SCOPED_TRACE(language);
+    std::ifstream file(std::string(ORVEL_SHIPPED_CATALOGUES) + "/" + language + ".mo", std::ios::binary);
+    ASSERT_TRUE(file);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto catalogue = MoCatalogue::Parse(bytes);
+    ASSERT_TRUE(catalogue);
+    EXPECT_TRUE(catalogue->rejected().empty()) << catalogue->rejected().front();
+    EXPECT_EQ(catalogue->size() + 1, GetWord(bytes, 8)) << "entries in the file, the header among them";
+    ASSERT_NE(catalogue->Find("Schreibe Block %3d von %3d Blöcken"), nullptr);
+    ASSERT_NE(catalogue->Find("%d. port-ID: %lu"), nullptr);
+    ASSERT_NE(catalogue->Find("Korrektur in %"), nullptr);
   }
 }
 
@@ -153,13 +208,6 @@ TEST(MoCatalogue, RefusesACatalogueInAnotherCharacterSet) {
   std::string error;
   EXPECT_FALSE(MoCatalogue::Parse(ReadCatalogue("latin1.mo"), &error));
   EXPECT_EQ(error, "the catalogue is not encoded in UTF-8");
-}
-
-// Little-endian words, as msgfmt writes them on this machine.
-std::uint32_t GetWord(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 4; i-- > 0;) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
-  return value;
 }
 
 void PutWord(std::string& bytes, std::size_t at, std::uint32_t value) {

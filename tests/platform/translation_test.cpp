@@ -83,6 +83,17 @@ TEST_F(TranslationFormats, TranslationsPrintfWouldReadWronglyAreNotUsed) {
             "In /home/anna/werte.ini gespeichert");
   ASSERT_EQ(_("Fehler: %s"), "Fehler: %s");
   EXPECT_EQ(FormatText(_("Fehler: %s"), "kein Echo"), "Fehler: kein Echo");
+  const char* notANumber = "Der gespeicherte Wert \"%s\" ist keine Zahl und wird übergangen.";
+  ASSERT_EQ(_(notANumber), notANumber);
+  EXPECT_EQ(FormatText(_(notANumber), "Port"),
+            "Der gespeicherte Wert \"Port\" ist keine Zahl und wird übergangen.");
+  ASSERT_EQ(_("%d Ports gefunden:"), "%d Ports gefunden:");
+  EXPECT_EQ(FormatText(_("%d Ports gefunden:"), 3), "3 Ports gefunden:");
+  ASSERT_EQ(_("aktuelle Version V%d.%d%d"), "aktuelle Version V%d.%d%d");
+  EXPECT_EQ(FormatText(_("aktuelle Version V%d.%d%d"), 1, 3, 0), "aktuelle Version V1.30");
+  ASSERT_EQ(_("Die Datei %s kann nicht gelesen werden."), "Die Datei %s kann nicht gelesen werden.");
+  // A text without conversions keeps its translation.
+  EXPECT_EQ(_("Korrektur in %"), "Korrektur in Prozent %");
   ASSERT_EQ(_("Schreibe Block %3d von %3d Blöcken"), "Schreibe Block %3d von %3d Blöcken");
   EXPECT_EQ(FormatText(_("Schreibe Block %3d von %3d Blöcken"), 9, 64), "Schreibe Block   9 von  64 Blöcken");
   // Reordered arguments of the same types are a good translation.
