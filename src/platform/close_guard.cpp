@@ -16,7 +16,8 @@ bool CloseGuard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CloseGuard::CloseWhenNoExchange(std::function<void()> close) {
-  if (heldClose_) return;
+  if (closeRequested_) return;
+  closeRequested_ = true;
   if (!ExchangeRunning()) {
     close();
     return;

@@ -39,8 +39,9 @@ class CloseGuard final : public QObject {
 
   // Runs close at once when no exchange runs. Otherwise close is held, and run from the message loop once
   // the outermost exchange has ended: the handler that ran the exchange finishes its own steps first
-  // (pin high, remote keys off, its follow-up window shown). While one close is held, another changes
-  // nothing.
+  // (pin high, remote keys off, its follow-up window shown). Only the first request counts: another,
+  // while that one is held, under way (waiting in a message box a window's close shows, where messages
+  // run) or done, changes nothing, so no window's close runs twice.
   void CloseWhenNoExchange(std::function<void()> close);
 
  protected:
@@ -51,6 +52,7 @@ class CloseGuard final : public QObject {
   void RunHeldClose();
 
   int exchanges_ = 0;
+  bool closeRequested_ = false;
   std::function<void()> heldClose_;
 };
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <numeric>
@@ -449,6 +450,51 @@ TEST_F(TerminationSignal, ALoggerRunStopsAndLetsThePinGoBeforeTheLinkCloses) {
   ASSERT_FALSE(end.empty()) << "the pin was never let go";
   EXPECT_EQ(end.back(), "close 7");
   ExpectClosedByItsClosePath();
+}
+
+// Counts the close events a window is sent.
+class CloseEvents final : public QObject {
+ public:
+  explicit CloseEvents(QObject* window) { window->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++count;
+    return false;
+  }
+};
+
+// The logger's close cannot store its options and says so; while that message box waits for the user,
+// a second signal comes. The close under way stays the only one: each window closes once, the main
+// window last, and each reports its failed save once.
+TEST_F(TerminationSignal, ASecondSignalWhileTheCloseWaitsInAMessageBoxClosesNothingTwice) {
+  TForm10& logger = *app.Form10;
+  CloseEvents mainWindowCloses(&form);
+  bool secondRaised = false;
+  ui.onError = [&](const std::string&) {
+    if (secondRaised) return;
+    secondRaised = true;
+    Raise(SIGTERM);
+    BackInTheMessageLoop();  // the message box's own loop
+    EXPECT_EQ(mainWindowCloses.count, 0) << "closed from within the logger's close";
+  };
+  bool loggerClosedInItsLoop = false;
+  WithModal(&logger, [&] {
+    // A file where the settings folder belongs: no window can store its settings.
+    std::filesystem::remove_all(home.filePath("vexorium").toStdString());
+    std::ofstream(home.filePath("vexorium").toStdString()) << "";
+    Raise(SIGTERM);
+    BackInTheMessageLoop();  // the logger's own message loop
+    loggerClosedInItsLoop = !logger.isVisible();
+  });
+
+  ASSERT_TRUE(secondRaised);
+  EXPECT_TRUE(loggerClosedInItsLoop);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(mainWindowCloses.count, 1);
+  EXPECT_THAT(ui.errors, ElementsAre("Die Einstellungen konnten nicht gespeichert werden.",
+                                     "Die Einstellungen konnten nicht gespeichert werden."));
 }
 
 class TerminationWhileIdle : public TerminationSignal, public ::testing::WithParamInterface<SignalCase> {};

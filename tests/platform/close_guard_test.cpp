@@ -58,6 +58,21 @@ TEST_F(CloseGuardTest, ASecondRequestWhileHeldChangesNothing) {
   EXPECT_EQ(secondCloses, 0);
 }
 
+// A window's close may show a message box, whose loop lets a second request in: the close already under
+// way is the only one, then and afterwards.
+TEST_F(CloseGuardTest, ARequestWhileTheCloseRunsOrAfterItChangesNothing) {
+  int nested = 0;
+  guard.CloseWhenNoExchange([&] {
+    ++closes;
+    guard.CloseWhenNoExchange([&] { ++nested; });
+    RunMessages();
+  });
+  Request();
+  RunMessages();
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(nested, 0);
+}
+
 // The handler starts a next exchange before the messages run: the close waits for that one too.
 TEST_F(CloseGuardTest, AnExchangeBegunBeforeTheMessagesRanHoldsItFurther) {
   std::optional<CloseGuard::Exchange> exchange(std::in_place, guard);

@@ -68,6 +68,7 @@ void ScriptedUi::ProcessMessages() {
 void ScriptedUi::ShowError(const std::string& message) {
   errors.push_back(message);
   Note("error " + message);
+  if (onError) onError(message);
 }
 
 }  // namespace orvel::testing

@@ -45,6 +45,8 @@ class ScriptedUi final : public UiServices {
   std::function<void(QWidget*)> onShowModal;
   // Runs where the window lets pending messages run: what the user does meanwhile.
   std::function<void()> onProcessMessages;
+  // Runs while an error is shown: a real message box lets messages run until the user confirms it.
+  std::function<void(const std::string&)> onError;
   std::optional<int> modalResult;
 
   // What the code under test asked for, in order.
