@@ -63,14 +63,57 @@ int OpenRegular(const std::string& path, int flags, FileStatus* status, struct s
   return fd;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes every byte at the descriptor's offset; wrote(n) hears of each chunk that went.
+template <typename Wrote>
+bool WriteAll(int fd, std::string_view bytes, Wrote wrote) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
+    wrote(static_cast<std::size_t>(n));
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  return WriteAll(fd, bytes, [](std::size_t) {});
+}
+
+// Reads from the descriptor's offset to the end of a file of st's size, but never past maxBytes: a file
+// that grows meanwhile is refused too. The bytes are cleared unless the status is Ok.
+FileStatus ReadToEnd(int fd, const struct stat& st, std::uint64_t maxBytes, std::string* bytes) {
+  bytes->clear();
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return FileStatus::TooLarge;
+  FileStatus status = FileStatus::Ok;
+  std::array<char, 65536> chunk;
+  for (;;) {
+    const std::uint64_t room = maxBytes - std::min<std::uint64_t>(bytes->size(), maxBytes) + 1;
+    const ssize_t n = ::read(fd, chunk.data(), std::min<std::uint64_t>(chunk.size(), room));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status = FileStatus::ReadFailed;
+      break;
+    }
+    if (n == 0) break;
+    bytes->append(chunk.data(), static_cast<std::size_t>(n));
+    if (bytes->size() > maxBytes) {
+      status = FileStatus::TooLarge;
+      break;
+    }
+  }
+  if (status != FileStatus::Ok) bytes->clear();
+  return status;
+}
+
+// Closes the file. Closing is where some file systems (NFS, FUSE) report the bytes that found no room;
+// a second descriptor keeps the file at hand so that mend(descriptor) can set it right then.
+template <typename Mend>
+bool CloseOrMend(Descriptor& file, Mend mend) {
+  Descriptor spare(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
+  if (file.Close()) return true;
+  if (spare.get() >= 0) mend(spare.get());
+  return false;
 }
 
 // The permissions a newly created file gets, as open(2) would give them.
@@ -90,24 +133,78 @@ bool TakeOwner(int fd, const struct stat& old) {
                   now.st_gid == old.st_gid ? static_cast<gid_t>(-1) : old.st_gid) == 0;
 }
 
+// A file written in place has its old bytes kept in memory, to be put back should the write fail.
+constexpr std::uint64_t kMaxRewrittenBytes = 64u << 20;
+
+// Gives a file written in place its old bytes again, after a step of the write failed.
+void PutBack(int fd, std::string_view old) {
+  if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, old)) return;
+  static_cast<void>(::ftruncate(fd, static_cast<off_t>(old.size())));
+  static_cast<void>(::fsync(fd));
+}
+
 // Writes the file itself where no new file can take its place with its owner. The room is claimed
-// first, so that a full disk or a size limit fails before the old contents change.
+// first, so that a full disk or a size limit fails before the old contents change; should a later step
+// fail still (a file system that claims room it does not have, or loses the bytes at fsync or close),
+// the old bytes are put back: the file ends new or old, never part of each.
 FileStatus RewriteInPlace(const std::string& path, std::string_view bytes) {
   FileStatus status = FileStatus::Ok;
   struct stat st {};
-  Descriptor file(OpenRegular(path, O_WRONLY, &status, &st));
+  // Read as well as write: the old bytes are read to be put back, and where the file system has no
+  // fallocate of its own (NFSv3, FUSE, ext4 without extents) glibc claims the room by reading a byte of
+  // each block. A file we may write but not read is therefore left alone (CannotOpen): written in place,
+  // it could end neither old nor new.
+  Descriptor file(OpenRegular(path, O_RDWR, &status, &st));
   if (status != FileStatus::Ok) return status == FileStatus::Missing ? FileStatus::CannotOpen : status;
+  std::string old;
+  status = ReadToEnd(file.get(), st, kMaxRewrittenBytes, &old);
+  if (status != FileStatus::Ok) return status;
+  const auto oldLength = static_cast<off_t>(old.size());
   const auto length = static_cast<off_t>(bytes.size());
-  if (length > st.st_size && ::posix_fallocate(file.get(), 0, length) != 0) {
+  if (length > oldLength && ::posix_fallocate(file.get(), 0, length) != 0) {
     // What was claimed before the room ran out is given back.
-    static_cast<void>(::ftruncate(file.get(), st.st_size));
+    static_cast<void>(::ftruncate(file.get(), oldLength));
     return FileStatus::WriteFailed;
   }
-  bool written =
-      WriteAll(file.get(), bytes) && ::ftruncate(file.get(), length) == 0 && ::fsync(file.get()) == 0;
-  written = file.Close() && written;
-  return written ? FileStatus::Ok : FileStatus::WriteFailed;
+  if (::lseek(file.get(), 0, SEEK_SET) != 0 || !WriteAll(file.get(), bytes) ||
+      ::ftruncate(file.get(), length) != 0 || ::fsync(file.get()) != 0) {
+    PutBack(file.get(), old);
+    return FileStatus::WriteFailed;
+  }
+  return CloseOrMend(file, [&](int spare) { PutBack(spare, old); }) ? FileStatus::Ok
+                                                                    : FileStatus::WriteFailed;
 }
+
+// Where the bytes of one append went. With O_APPEND each write goes to the end of the file as it is
+// then, so another writer's bytes may come before, between or after ours; the descriptor's offset after
+// a write is the end of its bytes, whatever others write meanwhile.
+class Landing {
+ public:
+  // After a write of n bytes through fd.
+  void Wrote(int fd, std::size_t n) {
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    const off_t start = end - static_cast<off_t>(n);
+    if (end < 0 || (any_ && start != end_)) together_ = false;
+    if (!any_) start_ = start;
+    any_ = true;
+    end_ = end;
+  }
+
+  // Cuts our bytes off again where they lie together at the end. Someone else's bytes after or between
+  // them stay, and so do ours: cutting would take theirs too. (A writer that appends between the look at
+  // the length and the cut still loses its bytes; only a lock every writer took would prevent that.)
+  void TakeBack(int fd) const {
+    if (!any_ || !together_) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size == end_) static_cast<void>(::ftruncate(fd, start_));
+  }
+
+ private:
+  bool any_ = false;
+  bool together_ = true;
+  off_t start_ = 0;
+  off_t end_ = 0;
+};
 
 }  // namespace
 
@@ -118,28 +215,7 @@ FileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
   if (result.status != FileStatus::Ok) return result;
   Descriptor file(OpenRegular(path, O_RDONLY, &result.status, &st));
   if (result.status != FileStatus::Ok) return result;
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-    result.status = FileStatus::TooLarge;
-    return result;
-  }
-  // Read to the end, but never past the bound: a file that grows meanwhile is refused too.
-  std::array<char, 65536> chunk;
-  for (;;) {
-    const std::uint64_t room = maxBytes - std::min<std::uint64_t>(result.bytes.size(), maxBytes) + 1;
-    const ssize_t n = ::read(file.get(), chunk.data(), std::min<std::uint64_t>(chunk.size(), room));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result.status = FileStatus::ReadFailed;
-      break;
-    }
-    if (n == 0) break;
-    result.bytes.append(chunk.data(), static_cast<std::size_t>(n));
-    if (result.bytes.size() > maxBytes) {
-      result.status = FileStatus::TooLarge;
-      break;
-    }
-  }
-  if (result.status != FileStatus::Ok) result.bytes.clear();
+  result.status = ReadToEnd(file.get(), st, maxBytes, &result.bytes);
   return result;
 }
 
@@ -190,20 +266,15 @@ FileStatus AppendToRegularFile(const std::string& path, std::string_view bytes) 
   if (status != FileStatus::Ok && status != FileStatus::Missing) return status;
   Descriptor file(OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, &status, &st));
   if (status != FileStatus::Ok) return status == FileStatus::Missing ? FileStatus::CannotOpen : status;
-  // All or nothing: bytes that found no room are cut off again, so the file never ends in part of them.
-  const off_t before = st.st_size;
-  if (!WriteAll(file.get(), bytes)) {
-    static_cast<void>(::ftruncate(file.get(), before));
+  // All or nothing: bytes that found no room are cut off again, as far as that cuts no one else's.
+  Landing ours;
+  const int fd = file.get();
+  if (!WriteAll(fd, bytes, [&](std::size_t n) { ours.Wrote(fd, n); })) {
+    ours.TakeBack(fd);
     return FileStatus::WriteFailed;
   }
-  // Closing is where some file systems report the bytes that found no room; a second descriptor keeps
-  // the file at hand to cut them off then.
-  Descriptor spare(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
-  if (!file.Close()) {
-    if (spare.get() >= 0) static_cast<void>(::ftruncate(spare.get(), before));
-    return FileStatus::WriteFailed;
-  }
-  return FileStatus::Ok;
+  return CloseOrMend(file, [&](int spare) { ours.TakeBack(spare); }) ? FileStatus::Ok
+                                                                     : FileStatus::WriteFailed;
 }
 
 }  // namespace orvel

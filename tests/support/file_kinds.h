@@ -92,6 +92,15 @@ inline std::string MakePath(const std::filesystem::path& folder, PathKind kind, 
   return path.string();
 }
 
+// Within act of RunWithFileSizeLimit: no file may grow beyond limit bytes from now on. Only the soft
+// limit, so that act can lift it again (LiftFileSizeLimit).
+inline bool SetFileSizeLimit(std::uint64_t limit) {
+  rlimit small{};
+  if (::getrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+  small.rlim_cur = limit;
+  return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
 // Runs act in a child process in which no file may grow beyond limit bytes: a write past it fails
 // (EFBIG) as on a full disk. Returns act's result as the child's exit code, or -1 when the child died
 // (125 when the limit could not be set).
@@ -99,12 +108,7 @@ inline int RunWithFileSizeLimit(std::uint64_t limit, const std::function<int()>&
   const pid_t child = ::fork();
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    // Only the soft limit, so that act can lift it again (LiftFileSizeLimit).
-    rlimit small{};
-    if (::getrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(125);
-    small.rlim_cur = limit;
-    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(125);
-    ::_exit(act());
+    ::_exit(SetFileSizeLimit(limit) ? act() : 125);
   }
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
