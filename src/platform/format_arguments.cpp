@@ -107,7 +107,7 @@ std::optional<std::vector<FormatArgument>> FormatArguments(std::string_view form
     if (c.position == 0) return std::nullopt;
     if (c.position > byPosition.size()) byPosition.resize(c.position);
     auto& slot = byPosition[c.position - 1];
-    if (slot && *slot != c.reads) return std::nullopt;
+    if (slot) return std::nullopt;  // read twice: each reading adds the argument to the line once more
     slot = c.reads;
   }
   for (const auto& slot : byPosition) {

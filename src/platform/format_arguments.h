@@ -20,10 +20,10 @@ enum class FormatArgument { Int, Long, Char, Text, Double };
 //     precision  1 or 2 digits after the point
 //     l          only before d i u x X
 //     conversion one of d i u x X c s f
-// Positions are on every conversion or on none; with positions, the numbers used are 1..n without a
-// gap, and a number used twice reads the same kind both times. Anything else (a star, another length
-// modifier or conversion, a longer width) does not parse: each of those lets printf read or write what
-// the program never passed, or build a line of any length.
+// Positions are on every conversion or on none; with positions, each number 1..n is used exactly once,
+// so that every argument is read once, as without them. Anything else (a star, another length modifier
+// or conversion, a longer width, an argument read twice) does not parse: each of those lets printf read
+// or write what the program never passed, or build a line of any length.
 //
 // A text without a conversion gives an empty list: no % at all, only %%, or a % as its last character
 // ("Verbr.%"). Such a text is shown as it stands and never formatted; a % at the end of a text that has

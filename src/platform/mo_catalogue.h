@@ -36,8 +36,8 @@ class MoCatalogue {
 
 // True when the msgid and the translation both keep to the grammar of the program's own formats
 // (FormatArguments) and read the same kinds of argument in the same order, by number where positions
-// reorder them. A text without conversions is never formatted; its translation need only have none
-// either.
+// reorder them, each argument once: a line is then no longer than the translation and each argument
+// shown once. A text without conversions is never formatted; its translation need only have none either.
 bool TakesTheSameArguments(std::string_view msgid, std::string_view translation);
 
 }  // namespace orvel

@@ -136,17 +136,29 @@ bool TakeOwner(int fd, const struct stat& old) {
 // A file written in place has its old bytes kept in memory, to be put back should the write fail.
 constexpr std::uint64_t kMaxRewrittenBytes = 64u << 20;
 
-// Gives a file written in place its old bytes again, after a step of the write failed.
+// Gives the file the length, cutting only where it has another: where the length is right already, a
+// file system that fails every cut cannot spoil the save.
+bool CutTo(int fd, off_t length) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size == length) return true;
+  return ::ftruncate(fd, length) == 0;
+}
+
+// Gives a file written in place its old bytes again, after a step of the write failed. The room claimed
+// past the old length is cut off even where the old bytes cannot be written: a write that failed from
+// its first byte on left them as they were.
 void PutBack(int fd, std::string_view old) {
-  if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, old)) return;
-  static_cast<void>(::ftruncate(fd, static_cast<off_t>(old.size())));
+  if (::lseek(fd, 0, SEEK_SET) == 0) static_cast<void>(WriteAll(fd, old));
+  static_cast<void>(CutTo(fd, static_cast<off_t>(old.size())));
   static_cast<void>(::fsync(fd));
 }
 
 // Writes the file itself where no new file can take its place with its owner. The room is claimed
-// first, so that a full disk or a size limit fails before the old contents change; should a later step
-// fail still (a file system that claims room it does not have, or loses the bytes at fsync or close),
-// the old bytes are put back: the file ends new or old, never part of each.
+// first, so that a full disk or a size limit fails before the old contents change; claiming it gives a
+// growing file its new length, so only a shorter file is cut after the write. Should a later step fail
+// still (a file system that claims room it does not have, or loses the bytes at fsync or close), the old
+// bytes are put back: the file ends new or old, never part of each, unless neither writing nor cutting
+// works any more.
 FileStatus RewriteInPlace(const std::string& path, std::string_view bytes) {
   FileStatus status = FileStatus::Ok;
   struct stat st {};
@@ -163,11 +175,11 @@ FileStatus RewriteInPlace(const std::string& path, std::string_view bytes) {
   const auto length = static_cast<off_t>(bytes.size());
   if (length > oldLength && ::posix_fallocate(file.get(), 0, length) != 0) {
     // What was claimed before the room ran out is given back.
-    static_cast<void>(::ftruncate(file.get(), oldLength));
+    static_cast<void>(CutTo(file.get(), oldLength));
     return FileStatus::WriteFailed;
   }
-  if (::lseek(file.get(), 0, SEEK_SET) != 0 || !WriteAll(file.get(), bytes) ||
-      ::ftruncate(file.get(), length) != 0 || ::fsync(file.get()) != 0) {
+  if (::lseek(file.get(), 0, SEEK_SET) != 0 || !WriteAll(file.get(), bytes) || !CutTo(file.get(), length) ||
+      ::fsync(file.get()) != 0) {
     PutBack(file.get(), old);
     return FileStatus::WriteFailed;
   }

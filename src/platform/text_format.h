@@ -41,9 +41,9 @@ constexpr bool Fits(FormatArgument read, FormatArgument given) {
 }  // namespace text_format_detail
 
 // printf-style formatting of a (possibly translated) format. The format must keep to the grammar of the
-// program's own formats and read exactly the arguments given (FormatArguments); one that does not never
-// reaches printf and comes back as it stands. The catalogue refuses translations that differ from their
-// msgid, so this only meets a programming error.
+// program's own formats and read exactly the arguments given, each once (FormatArguments); one that does
+// not never reaches printf and comes back as it stands, as does one printf cannot format. The catalogue
+// refuses translations that differ from their msgid, so this only meets a programming error.
 template <typename... Args>
 std::string FormatText(const std::string& format, Args... args) {
   if constexpr (sizeof...(Args) == 0) {
@@ -59,7 +59,8 @@ std::string FormatText(const std::string& format, Args... args) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
     const int size = std::snprintf(nullptr, 0, format.c_str(), args...);
-    if (size <= 0) return {};
+    if (size < 0) return format;
+    if (size == 0) return {};
     std::string out(static_cast<std::size_t>(size) + 1, '\0');
     std::snprintf(out.data(), out.size(), format.c_str(), args...);
 #pragma GCC diagnostic pop

@@ -44,7 +44,6 @@ TEST(FormatArguments, ReadsTheKindsOfTheProgramsOwnFormats) {
       {"%d%%", {K::Int}},
       {"%99.99f", {K::Double}},
       {"%2$s %1$ld", {K::Long, K::Text}},  // by number, not by place
-      {"%1$s %1$s", {K::Text}},
       {"%12$d%11$d%10$d%9$d%8$d%7$d%6$d%5$d%4$d%3$d%2$d%1$c",
        {K::Char, K::Int, K::Int, K::Int, K::Int, K::Int, K::Int, K::Int, K::Int, K::Int, K::Int, K::Int}},
   };
@@ -57,13 +56,17 @@ TEST(FormatArguments, ReadsTheKindsOfTheProgramsOwnFormats) {
 
 TEST(FormatArguments, RefusesWhatTheProgramNeverFormats) {
   for (const char* format : {
-           "%*d",      "%.*f",         "%1$*2$d", "%n",        "%p",        "%m",    "%e",     "%g",
-           "%a",       "%o",           "%S",      "%C",        "%hd",       "%hhd",  "%lld",   "%qd",
-           "%jd",      "%zd",          "%td",     "%Ld",       "%Lf",       "%lf",   "%ls",    "%lc",
-           "%w64s",    "%wf32s",       "%w32d",   "%'d",       "%Id",       "%100d", "%.100f", "%.f",
-           "%5.",      "%1$s %s",      "%s %2$s", "%1$d %3$d", "%1$s %1$d", "%0$d",  "%01$d",  "%100$d",
-           "%2$d",     "%d %",         "%s%",     "%5",        "%l",        "%-",    "%1$",    "% ",
-           "50% mehr", "%2000000000d", "%$d",     "%ll",       "%lu %",
+           "%*d",       "%.*f",      "%1$*2$d", "%n",        "%p",
+           "%m",        "%e",        "%g",      "%a",        "%o",
+           "%S",        "%C",        "%hd",     "%hhd",      "%lld",
+           "%qd",       "%jd",       "%zd",     "%td",       "%Ld",
+           "%Lf",       "%lf",       "%ls",     "%lc",       "%w64s",
+           "%wf32s",    "%w32d",     "%'d",     "%Id",       "%100d",
+           "%.100f",    "%.f",       "%5.",     "%1$s %s",   "%s %2$s",
+           "%1$d %3$d", "%1$s %1$d", "%0$d",    "%01$d",     "%100$d",
+           "%2$d",      "%d %",      "%s%",     "%5",        "%l",
+           "%-",        "%1$",       "% ",      "50% mehr",  "%2000000000d",
+           "%$d",       "%ll",       "%lu %",   "%1$s %1$s", "%2$d %1$d %2$d",
        }) {
     EXPECT_FALSE(FormatArguments(format)) << format;
   }
@@ -87,6 +90,7 @@ TEST(FormatText, AFormatThatDisagreesWithItsArgumentsComesBackAsItStands) {
   EXPECT_EQ(FormatText("%d %", 7), "%d %");
   EXPECT_EQ(FormatText("Verbr.%", 7), "Verbr.%");
   EXPECT_EQ(FormatText("%c Taste", "x"), "%c Taste");
+  EXPECT_EQ(FormatText("%1$s%1$s", "Pfad"), "%1$s%1$s");  // each argument is shown once at most
 }
 
 TEST(FormatText, FillsFormatsOfTheGrammar) {

@@ -110,9 +110,9 @@ TEST(MoCatalogue, ATranslationMustReadTheArgumentsOfItsMsgidUnderTheProgramsGram
     bool taken;
   } cases[] = {
       {"In %s gespeichert", "Saved in %s", true},
-      {"%s von %d", "%2$d of %1$s", true},    // reordered by position
-      {"%s: %d", "%1$s: %2$d (%1$s)", true},  // a position used twice with one kind
-      {"%s: %d", "%1$-20s: %2$+5d", true},    // flags and width after a position
+      {"%s von %d", "%2$d of %1$s", true},  // reordered by position
+      {"%d %d", "%2$d %1$d", true},
+      {"%s: %d", "%1$-20s: %2$+5d", true},  // flags and width after a position
       {"%d. port-ID: %lu", "%d. port ID: %lu", true},
       {"%d. port: COM%lu", "%2$lu: %1$d. port", true},
       {"%x hex", "%u hex", true},
@@ -170,6 +170,10 @@ TEST(MoCatalogue, ATranslationMustReadTheArgumentsOfItsMsgidUnderTheProgramsGram
       {"%s von %d", "%1$s of %3$d", false},  // a gap
       {"%s von %d", "%2$d of %2$d", false},  // the first argument not read at all
       {"%s von %d", "%1$s of %1$d", false},  // one number, two kinds
+      // An argument read twice: repeated, a short catalogue entry builds a line of any length.
+      {"%s: %d", "%1$s: %2$d (%1$s)", false},
+      {"%s", "%1$s%1$s", false},
+      {"%d %d", "%1$d %1$d %2$d", false},
       {"%s", "%0$s", false},
       {"%s", "%01$s", false},
       {"%s", "%100$s", false},

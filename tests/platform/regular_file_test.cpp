@@ -303,6 +303,15 @@ TEST(RegularFile, ASaveInPlaceLeavesTheNewBytesOrTheOld) {
       {"the bytes lost at fsync", {{SYS_fsync, EIO}}, kNoLimit, 8000, 0666, FileStatus::WriteFailed},
       {"the bytes lost at close", {{SYS_close, EIO}}, kNoLimit, 8000, 0666, FileStatus::WriteFailed},
       {"a shorter file, not cut", {{SYS_ftruncate, EIO}}, kNoLimit, 3000, 0666, FileStatus::WriteFailed},
+      // A call that fails every time it is made, the putting back included.
+      {"every write fails", {{SYS_write, EIO}}, kNoLimit, 8000, 0666, FileStatus::WriteFailed},
+      {"every cut fails", {{SYS_ftruncate, EIO}}, kNoLimit, 8000, 0666, FileStatus::Ok},
+      {"every cut fails, no fallocate",
+       {{SYS_ftruncate, EIO}, {SYS_fallocate, EOPNOTSUPP}},
+       kNoLimit,
+       8000,
+       0666,
+       FileStatus::Ok},
       // Its old bytes could not be put back: it is not written at all.
       {"a file that may be written, not read", {}, kNoLimit, 8000, 0222, FileStatus::CannotOpen},
   };

@@ -92,6 +92,8 @@ TEST_F(TranslationFormats, TranslationsPrintfWouldReadWronglyAreNotUsed) {
   ASSERT_EQ(_("aktuelle Version V%d.%d%d"), "aktuelle Version V%d.%d%d");
   EXPECT_EQ(FormatText(_("aktuelle Version V%d.%d%d"), 1, 3, 0), "aktuelle Version V1.30");
   ASSERT_EQ(_("Die Datei %s kann nicht gelesen werden."), "Die Datei %s kann nicht gelesen werden.");
+  // Reading an argument over and over, a short entry would build a line of any length.
+  ASSERT_EQ(_("Datei: %s"), "Datei: %s");
   // A text without conversions keeps its translation.
   EXPECT_EQ(_("Korrektur in %"), "Korrektur in Prozent %");
   ASSERT_EQ(_("Schreibe Block %3d von %3d Blöcken"), "Schreibe Block %3d von %3d Blöcken");
