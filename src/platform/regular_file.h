@@ -31,10 +31,11 @@ FileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes);
 // owner, group and mode, which is then renamed over it: whatever fails on the way, the old file stays
 // as it was. Where the new file cannot take the old owner (a file of another user that we may write) or
 // the folder takes no new file, the file itself is written instead, once there is room for the bytes;
-// should that fail part way, its old bytes are put back. It must be readable then, to keep the old bytes
-// (a file we may only write is refused, CannotOpen), and of at most 64 MiB (TooLarge beyond).
-// A missing file is created; a path that names something else than a regular file is refused. A
-// symbolic link stays a link: its target is replaced.
+// should that fail part way, its old bytes are put back and the room claimed past them is cut off (only
+// where neither writing nor cutting works any more can bytes remain). It must be readable then, to keep the
+// old bytes (a file we may only write is refused, CannotOpen), and of at most 64 MiB (TooLarge beyond). A
+// missing file is created; a path that names something else than a regular file is refused. A symbolic link
+// stays a link: its target is replaced.
 FileStatus ReplaceRegularFile(const std::string& path, std::string_view bytes);
 
 // Adds the bytes to the end of a regular file, created when missing. All or nothing: when not every
